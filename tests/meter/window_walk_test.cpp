@@ -1,0 +1,30 @@
+#include "fakes/fake_desktop_windows.h"
+#include "fakes/fake_platform.h"
+#include "meter/window_walk.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList judgedTitles(FakeDesktopWindows& desktop, FakeUiEvents& events) {
+    QStringList judged;
+    walkTopLevelWindows(desktop, events, [&](WindowId id, const QString& title) {
+        judged << QStringLiteral("%1:%2").arg(id).arg(title);
+    });
+    return judged;
+}
+
+} // namespace
+
+TEST(WindowWalk, JudgesOwnedWindowsByTheirOwnerAndSkipsEmptyTitles) {
+    FakeDesktopWindows desktop;
+    desktop.add(1, QStringLiteral("Open file"), 3);
+    desktop.add(2, QString());
+    desktop.add(3, QStringLiteral("WinCIM"));
+    desktop.add(4, QStringLiteral("Dialog"), 99); // owner outside the list
+    FakeUiEvents events;
+
+    EXPECT_EQ(judgedTitles(desktop, events),
+              QStringList({QStringLiteral("3:WinCIM"), QStringLiteral("3:WinCIM")}));
+    EXPECT_EQ(events.count, 4) << "pending events run after every window";
+}
