@@ -10,7 +10,9 @@ bool beginsWithDrive(const QString& path) {
     return path.size() >= 2 && path[1] == u':' && path[0].isLetter() && path[0].unicode() < 128;
 }
 
-QString driveName(QChar letter) { return QString(letter.toLower()) + u':'; }
+QString driveName(QChar letter) {
+    return QString(letter.toLower()) + u':';
+}
 
 } // namespace
 
@@ -47,8 +49,8 @@ QString DosPaths::toProgramForm(const QString& nativePath) const {
         QString root = QFileInfo(driveFolder_ + u'/' + drive).canonicalFilePath();
         if (root.isEmpty())
             continue;
-        const bool holds = target == root || root == QStringLiteral("/") ||
-                           target.startsWith(root + u'/');
+        const bool holds =
+            target == root || root == QStringLiteral("/") || target.startsWith(root + u'/');
         if (holds && root.size() > bestRoot.size()) {
             bestRoot = root;
             bestDrive = drive;
@@ -68,8 +70,8 @@ QString DosPaths::toProgramForm(const QString& nativePath) const {
 QStringList DosPaths::drives() const {
     QStringList names;
     const QDir folder(driveFolder_);
-    for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::System |
-                                                       QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& entry :
+         folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         const QString name = entry.fileName();
         if (name.size() == 2 && beginsWithDrive(name))
             names << name.toLower();

@@ -25,7 +25,9 @@ QList<TopLevelWindow> FakeDesktopWindows::topLevelWindows() {
     return list;
 }
 
-QString FakeDesktopWindows::windowTitle(WindowId window) { return titleOf(window); }
+QString FakeDesktopWindows::windowTitle(WindowId window) {
+    return titleOf(window);
+}
 
 bool FakeDesktopWindows::setWindowTitle(WindowId window, const QString& title) {
     calls << QStringLiteral("setTitle %1 %2").arg(window).arg(title);
