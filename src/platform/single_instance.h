@@ -21,7 +21,7 @@ public:
     enum class Result {
         Acquired,      // this process holds the lock until it ends or this object goes
         HeldByAnother, // another instance runs: end at once
-        Unavailable,   // the lock file cannot be made; the check cannot be done
+        Unavailable,   // no lock file can be made: start anyway rather than never
     };
     Result tryAcquire();
     bool isHeld() const { return fd_ >= 0; }
