@@ -6,12 +6,50 @@
 
 namespace {
 
+bool isDriveLetter(QChar c) {
+    return c.unicode() < 128 && c.isLetter();
+}
+
 bool beginsWithDrive(const QString& path) {
-    return path.size() >= 2 && path[1] == u':' && path[0].isLetter() && path[0].unicode() < 128;
+    return path.size() >= 2 && path[1] == u':' && isDriveLetter(path[0]);
 }
 
 QString driveName(QChar letter) {
     return QString(letter.toLower()) + u':';
+}
+
+const QString rootDrive = QStringLiteral("c:");
+
+// The canonical form of an absolute path whose end may not exist yet: the
+// existing part with its links resolved, followed by the rest as given.
+QString resolvedPath(const QString& absolute) {
+    QString existing = absolute;
+    QStringList rest;
+    while (true) {
+        const QString canonical = QFileInfo(existing).canonicalFilePath();
+        if (!canonical.isEmpty()) {
+            rest.prepend(canonical);
+            return QDir::cleanPath(rest.join(u'/'));
+        }
+        const QString parent = QFileInfo(existing).path();
+        if (parent == existing)
+            return absolute;
+        rest.prepend(QFileInfo(existing).fileName());
+        existing = parent;
+    }
+}
+
+// "rest" below a drive root, in the program's form: "\data\cost.tvc", or "\".
+QString programRest(const QString& rest) {
+    QString text = rest;
+    text.replace(u'/', u'\\');
+    if (!text.startsWith(u'\\'))
+        text.prepend(u'\\');
+    return text;
+}
+
+bool pathUnder(const QString& path, const QString& root) {
+    return path == root || root == QStringLiteral("/") || path.startsWith(root + u'/');
 }
 
 } // namespace
@@ -23,48 +61,72 @@ QString DosPaths::defaultDriveFolder() {
            QStringLiteral("/tarvio/dosdevices");
 }
 
+QString DosPaths::driveEntry(QChar letter) const {
+    for (const QString& name :
+         {QString(letter.toLower()) + u':', QString(letter.toUpper()) + u':'}) {
+        const QFileInfo entry(driveFolder_ + u'/' + name);
+        if (entry.isSymLink() || entry.isDir())
+            return entry.filePath();
+    }
+    return QString();
+}
+
 QString DosPaths::toNative(const QString& programPath) const {
     if (programPath.startsWith(u'/'))
         return programPath;
     if (programPath.startsWith(QStringLiteral("~/")))
         return QDir::homePath() + programPath.mid(1);
-    QString rest = programPath;
-    rest.replace(u'\\', u'/');
-    if (!beginsWithDrive(programPath))
-        return rest;
-    const QString link = driveFolder_ + u'/' + driveName(programPath[0]);
-    if (!QFileInfo(link).isSymLink() && !QFileInfo(link).isDir())
+    QString path = programPath;
+    path.replace(u'\\', u'/');
+    if (path.startsWith(u'/'))
+        path.prepend(rootDrive);
+    else if (!beginsWithDrive(path))
+        return path;
+    const QString link = driveEntry(path[0]);
+    if (link.isEmpty())
         return QString();
-    rest = rest.mid(2);
+    QString rest = path.mid(2);
     if (!rest.startsWith(u'/'))
         rest.prepend(u'/');
     return link + rest;
 }
 
 QString DosPaths::toProgramForm(const QString& nativePath) const {
-    const QString target = QFileInfo(nativePath).absoluteFilePath();
+    if (nativePath.isEmpty())
+        return nativePath;
+    const QString absolute = QDir::cleanPath(QFileInfo(nativePath).absoluteFilePath());
+    const bool isDirectory = nativePath.endsWith(u'/') || QFileInfo(nativePath).isDir();
+    const auto finish = [isDirectory](const QString& drive, const QString& rest) {
+        QString text = drive + programRest(rest);
+        if (isDirectory && !text.endsWith(u'\\'))
+            text.append(u'\\');
+        return text;
+    };
+
+    // A path through the drive folder itself, as toNative gives it.
+    const QString folder = QDir::cleanPath(QFileInfo(driveFolder_).absoluteFilePath());
+    if (absolute.startsWith(folder + u'/')) {
+        const QString inside = absolute.mid(folder.size() + 1);
+        const QString first = inside.section(u'/', 0, 0);
+        if (first.size() == 2 && beginsWithDrive(first) && !driveEntry(first[0]).isEmpty())
+            return finish(driveName(first[0]), inside.mid(2));
+    }
+
+    const QString target = resolvedPath(absolute);
     QString bestDrive;
     QString bestRoot;
     for (const QString& drive : drives()) {
-        QString root = QFileInfo(driveFolder_ + u'/' + drive).canonicalFilePath();
-        if (root.isEmpty())
+        const QString root = QFileInfo(driveEntry(drive[0])).canonicalFilePath();
+        if (root.isEmpty() || !pathUnder(target, root))
             continue;
-        const bool holds =
-            target == root || root == QStringLiteral("/") || target.startsWith(root + u'/');
-        if (holds && root.size() > bestRoot.size()) {
+        if (bestDrive.isEmpty() || root.size() > bestRoot.size()) {
             bestRoot = root;
             bestDrive = drive;
         }
     }
     if (bestDrive.isEmpty())
         return nativePath;
-    QString rest = target.mid(bestRoot == QStringLiteral("/") ? 0 : bestRoot.size());
-    rest.replace(u'/', u'\\');
-    if (!rest.startsWith(u'\\'))
-        rest.prepend(u'\\');
-    if (nativePath.endsWith(u'/') && !rest.endsWith(u'\\'))
-        rest.append(u'\\');
-    return bestDrive + rest;
+    return finish(bestDrive, target.mid(bestRoot == QStringLiteral("/") ? 0 : bestRoot.size()));
 }
 
 QStringList DosPaths::drives() const {
@@ -73,7 +135,7 @@ QStringList DosPaths::drives() const {
     for (const QFileInfo& entry :
          folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         const QString name = entry.fileName();
-        if (name.size() == 2 && beginsWithDrive(name))
+        if (name.size() == 2 && beginsWithDrive(name) && (entry.isSymLink() || entry.isDir()))
             names << name.toLower();
     }
     names.sort();

@@ -17,13 +17,21 @@ public:
     const QString& driveFolder() const { return driveFolder_; }
 
     // The native path, or an empty text when the path names a drive without a link.
+    // Backslashes become slashes and the rest is kept as typed; the letter's case
+    // does not matter. A path that begins with a backslash lies on drive c:, the
+    // drive a DOS program starts on; a path without a drive stays relative.
     QString toNative(const QString& programPath) const;
     // The program's form of a native path, through the drive whose directory holds
-    // it most closely; the native path itself where no drive does.
+    // it most closely ("c:\data\cost.tvc", a drive root as "c:\"); the native path
+    // itself where no drive does. A directory ends in a backslash ("c:\data\")
+    // when the native path ends in "/" or names an existing directory.
     QString toProgramForm(const QString& nativePath) const;
     // The drives of the drive folder, as letter and colon, in letter order.
     QStringList drives() const;
 
 private:
+    // The entry of the drive folder for the letter, as it is spelt there.
+    QString driveEntry(QChar letter) const;
+
     QString driveFolder_;
 };

@@ -1,0 +1,95 @@
+#include "settings/settings_file.h"
+
+#include "settings/profile_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <optional>
+
+namespace {
+
+enum class Contents { Missing, Unusable, Text };
+
+struct FileText {
+    Contents contents = Contents::Missing;
+    QByteArray text;
+};
+
+FileText load(const QString& path) {
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return {Contents::Unusable, {}};
+    const QByteArray text = file.read(SettingsFile::maxFileSize + 1);
+    if (file.error() != QFileDevice::NoError || text.size() > SettingsFile::maxFileSize ||
+        text.contains('\0'))
+        return {Contents::Unusable, {}};
+    return {Contents::Text, text};
+}
+
+QString cutToMaxLength(QString value) {
+    if (value.size() <= SettingsFile::maxValueLength)
+        return value;
+    qsizetype length = SettingsFile::maxValueLength;
+    if (value[length - 1].isHighSurrogate())
+        --length; // never leave half a character behind
+    value.truncate(length);
+    return value;
+}
+
+bool replaceFile(const QString& path, const QByteArray& text) {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(text) != text.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
+
+SettingsFile::SettingsFile(QString path) : path_(std::move(path)) {}
+
+QString SettingsFile::defaultPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/tarvio/info.ini");
+}
+
+QString SettingsFile::read(const QString& section, const QString& key,
+                           const QString& defaultText) const {
+    const FileText file = load(path_);
+    if (file.contents != Contents::Text)
+        return cutToMaxLength(defaultText);
+    return cutToMaxLength(profile_text::findValue(file.text, section, key).value_or(defaultText));
+}
+
+bool SettingsFile::write(const QString& section, const QString& key, const QString& value) const {
+    const FileText file = load(path_);
+    if (file.contents == Contents::Unusable)
+        return false;
+    const std::optional<QByteArray> changed =
+        profile_text::withValue(file.text, section, key, value);
+    if (!changed || changed->size() > maxFileSize)
+        return false;
+    if (file.contents == Contents::Text && *changed == file.text)
+        return true;
+    return replaceFile(path_, *changed);
+}
+
+QString readSetting(const QString& section, const QString& key, const QString& defaultText,
+                    const SettingsFile& file) {
+    return file.read(section, key, defaultText);
+}
+
+bool writeSetting(const QString& section, const QString& key, const QString& value,
+                  const SettingsFile& file) {
+    return file.write(section, key, value);
+}
