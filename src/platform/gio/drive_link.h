@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// True for a drive name: one ASCII letter and a colon ("f:", "F:").
+bool isDriveName(const QString& localName);
+
+// Makes the drive letter a link to target in the drive folder ("f:", lower
+// case), replacing a link of that letter but never a real file or directory.
+// Returns a ConnectionCode: connected, badLocalName or linkFailed.
+int makeDriveLink(const QString& driveFolder, const QString& localName, const QString& target);

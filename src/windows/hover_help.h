@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <optional>
+
+// The help line of a main-window button (Command1 .. Command8), or an empty
+// text for any other name.
+QString helpTextFor(const QString& buttonName);
+
+// What the main window needs to show a help strip.
+struct HelpStripRequest {
+    QString text;
+    QPoint topLeft; // twips, screen coordinates of the strip's outer frame
+    int widthTwips = 5175;
+};
+
+// The help strip under the main window. The main window feeds it its mouse
+// moves and the strip's own timer tick and destruction; it answers with what
+// to show or whether to destroy the strip. The state is the shared helpShown
+// flag: true from the hover that decides to show a strip until that strip is
+// destroyed, so hovers in between change nothing.
+class HoverHelp {
+public:
+    static constexpr int stripWidthTwips = 5175;
+    static constexpr int closeAfterMs = 5000;
+
+    // A mouse move over a button. mainWindowFrame is the main window's outer
+    // frame in screen twips. Returns the strip to create (then show, then set
+    // its text) when none is shown and the button has a help line.
+    std::optional<HelpStripRequest> buttonHovered(const QString& buttonName,
+                                                  const QRect& mainWindowFrame);
+    // A mouse move over the bare background of the main window: true when the
+    // strip should be destroyed now.
+    bool backgroundHovered() const { return helpShown_; }
+    // The strip's timer tick: true when the strip should be destroyed now.
+    bool timerTicked() const { return helpShown_; }
+    // The strip has been destroyed.
+    void destroyed() { helpShown_ = false; }
+
+    bool helpShown() const { return helpShown_; }
+
+private:
+    bool helpShown_ = false;
+};
