@@ -3,6 +3,7 @@
 #include <QList>
 #include <QTime>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -99,17 +100,27 @@ void dropField(QList<FormatPiece>& pieces, QChar field) {
     }
 }
 
+QString quoted(QString text) {
+    text.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + text + u'\'';
+}
+
+// Literal pieces side by side are quoted as one, since two quoted texts next
+// to each other would read as one holding a quote.
 QString joinTimeFormat(const QList<FormatPiece>& pieces) {
     QString format;
+    QString literal;
     for (const FormatPiece& piece : pieces) {
-        if (!piece.field.isNull()) {
-            format += piece.text;
-        } else if (!piece.text.isEmpty()) {
-            QString quoted = piece.text;
-            quoted.replace(u'\'', QStringLiteral("''"));
-            format += u'\'' + quoted + u'\'';
+        if (piece.field.isNull()) {
+            literal += piece.text;
+            continue;
         }
+        if (!literal.isEmpty())
+            format += quoted(std::exchange(literal, QString()));
+        format += piece.text;
     }
+    if (!literal.isEmpty())
+        format += quoted(literal);
     return format;
 }
 
