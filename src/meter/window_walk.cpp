@@ -2,7 +2,8 @@
 
 #include <QHash>
 
-void walkTopLevelWindows(DesktopWindows& desktop, UiEvents& events, const JudgeWindow& judge) {
+void walkTopLevelWindows(DesktopWindows& desktop, UiEvents& events, const JudgeWindow& judge,
+                         const KeepWalking& keepWalking) {
     const QList<TopLevelWindow> windows = desktop.topLevelWindows();
     QHash<WindowId, QString> titles;
     titles.reserve(windows.size());
@@ -20,5 +21,7 @@ void walkTopLevelWindows(DesktopWindows& desktop, UiEvents& events, const JudgeW
         if (!title.isEmpty())
             judge(judged, title);
         events.processPending();
+        if (keepWalking && !keepWalking())
+            return;
     }
 }

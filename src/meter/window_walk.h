@@ -10,4 +10,10 @@
 // that are not empty. Pending window events run after each window.
 using JudgeWindow = std::function<void(WindowId judged, const QString& title)>;
 
-void walkTopLevelWindows(DesktopWindows& desktop, UiEvents& events, const JudgeWindow& judge);
+// Asked after the pending events of each window have run: false ends the walk
+// at once, before the callback is called again. One of those events may have
+// destroyed whatever the callback writes into.
+using KeepWalking = std::function<bool()>;
+
+void walkTopLevelWindows(DesktopWindows& desktop, UiEvents& events, const JudgeWindow& judge,
+                         const KeepWalking& keepWalking = {});

@@ -28,3 +28,18 @@ TEST(WindowWalk, JudgesOwnedWindowsByTheirOwnerAndSkipsEmptyTitles) {
               QStringList({QStringLiteral("3:WinCIM"), QStringLiteral("3:WinCIM")}));
     EXPECT_EQ(events.count, 4) << "pending events run after every window";
 }
+
+TEST(WindowWalk, EndsWhenAskedAfterTheEventsOfAWindow) {
+    FakeDesktopWindows desktop;
+    desktop.add(1, QStringLiteral("A"));
+    desktop.add(2, QStringLiteral("B"));
+    desktop.add(3, QStringLiteral("C"));
+    FakeUiEvents events;
+    QStringList judged;
+
+    walkTopLevelWindows(
+        desktop, events, [&](WindowId, const QString& title) { judged << title; },
+        [&] { return events.count < 2; });
+
+    EXPECT_EQ(judged, QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+}

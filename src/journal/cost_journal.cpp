@@ -1,0 +1,73 @@
+#include "journal/cost_journal.h"
+
+namespace {
+
+const QTime endOfDay(23, 59, 59);
+
+} // namespace
+
+QByteArray journalLine(const JournalPeriod& period, const Formats& formats,
+                       const JournalRecordTexts& texts) {
+    const qint64 endSeconds = QTime(0, 0).secsTo(period.recordEndTime);
+    const QStringList fields{period.journalDate, formats.longTime(endSeconds), texts.highTimeText,
+                             texts.lowTimeText, texts.totalCostText};
+    return fields.join(u'\t').toUtf8() + "\r\n";
+}
+
+QString monthlyArchivePath(const QString& dataDirectory, const QDate& date) {
+    return QStringLiteral("%1cost%2%3.tvc")
+        .arg(dataDirectory)
+        .arg(date.month())
+        .arg(date.year() % 100, 2, 10, QChar(u'0'));
+}
+
+CostJournal::CostJournal(JournalPeriod& period, FileSystem& files, const Formats& formats,
+                         const ProgramSettings& settings)
+    : period_(period), files_(files), formats_(formats), settings_(settings) {}
+
+void CostJournal::startJournalPeriod(const QDate& date) {
+    period_.journalDate = formats_.shortDate(date);
+    period_.journalMonth = date.month();
+    period_.journalDay = date.day();
+}
+
+bool CostJournal::writeWaitingLines() {
+    while (!period_.waitingLines.isEmpty()) {
+        if (!files_.appendLine(settings_.journalPath, period_.waitingLines.constFirst()))
+            return false;
+        period_.waitingLines.removeFirst();
+    }
+    return true;
+}
+
+bool CostJournal::appendJournalRecord(const JournalRecordTexts& texts) {
+    // The new line waits behind the older ones so that the journal keeps the
+    // order in which the periods were closed.
+    period_.waitingLines.append(journalLine(period_, formats_, texts));
+    return writeWaitingLines();
+}
+
+void CostJournal::closeJournalPeriod(const QTime& endTime, const JournalRecordTexts& texts,
+                                     PeriodCounters& counters) {
+    period_.recordEndTime = endTime;
+    appendJournalRecord(texts);
+    counters.reset();
+}
+
+bool CostJournal::archiveJournal(const QDate& today) {
+    return files_.renameFile(settings_.journalPath,
+                             monthlyArchivePath(settings_.dataDirectory, today));
+}
+
+void CostJournal::checkJournalPeriod(const QDateTime& now, const JournalRecordTexts& texts,
+                                     PeriodCounters& counters) {
+    const QDate today = now.date();
+    if (today.month() != period_.journalMonth) {
+        closeJournalPeriod(endOfDay, texts, counters);
+        archiveJournal(today);
+        startJournalPeriod(today);
+    } else if (today.day() != period_.journalDay) {
+        closeJournalPeriod(endOfDay, texts, counters);
+        startJournalPeriod(today);
+    }
+}

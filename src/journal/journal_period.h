@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTime>
+
+// The day to which the next journal line belongs, and the lines that could not
+// be written yet. Owned by the main window for the whole run.
+struct JournalPeriod {
+    QString journalDate; // in the short date format
+    int journalMonth = 0;
+    int journalDay = 0;
+    QTime recordEndTime;
+    // Whole lines, oldest first, that a journal refused (a missing directory, a
+    // write-protected file). They go out before the next line that is written.
+    QList<QByteArray> waitingLines;
+
+    bool hasWaitingLines() const { return !waitingLines.isEmpty(); }
+};

@@ -1,0 +1,140 @@
+#include "meter/cost_meter_tick.h"
+
+#include "journal/cost_journal.h"
+#include "meter/tariff.h"
+
+namespace {
+
+constexpr qint64 secondsPerTick = 5;
+const QString freeBasicRateText = QStringLiteral("0,00");
+const QString plainCaption = QStringLiteral("Tarvio");
+
+class TickSteps {
+public:
+    TickSteps(MeterState& state, const MeterTickContext& context, const QDateTime& now)
+        : state_(state), context_(context), now_(now),
+          journal_(state.journal, context.files, context.formats, context.settings) {}
+
+    void countExtendedTime() {
+        state_.modeColour = ModeColour::Red;
+        addToTotal();
+        checkPeriod();
+        const ProgramSettings& settings = context_.settings;
+        PeriodCounters& counters = state_.counters;
+        state_.isExtendedMode = true;
+        if (decideBand()) {
+            counters.extendedHighSeconds += secondsPerTick;
+            showHighTime();
+            const double rate = highExtendedRate(settings);
+            counters.extendedHighCost = rate / 3600 * double(counters.extendedHighSeconds);
+            state_.currentRateText = money(rate * settings.exchangeRate);
+        } else {
+            counters.extendedLowSeconds += secondsPerTick;
+            showLowTime();
+            counters.extendedLowCost =
+                settings.hourlyRate / 3600 * double(counters.extendedLowSeconds);
+            state_.currentRateText = money(settings.hourlyRate * settings.exchangeRate);
+        }
+        state_.modeText = extendedModeText;
+        showTotalCost();
+    }
+
+    void countBasicTime() {
+        checkPeriod();
+        addToTotal();
+        state_.modeColour = ModeColour::Blue;
+        const ProgramSettings& settings = context_.settings;
+        PeriodCounters& counters = state_.counters;
+        state_.isExtendedMode = false;
+        if (decideBand()) {
+            counters.basicHighSeconds += secondsPerTick;
+            showHighTime();
+            counters.basicHighCost =
+                settings.daytimeExtraRate / 3600 * double(counters.basicHighSeconds);
+            state_.currentRateText = money(settings.daytimeExtraRate * settings.exchangeRate);
+        } else {
+            counters.basicLowSeconds += secondsPerTick;
+            showLowTime();
+            state_.currentRateText = freeBasicRateText;
+        }
+        state_.modeText = basicModeText;
+        showTotalCost();
+    }
+
+private:
+    void addToTotal() {
+        state_.totalConnectSeconds += secondsPerTick;
+        state_.totalConnectTimeText = context_.formats.longTime(state_.totalConnectSeconds);
+    }
+
+    void checkPeriod() {
+        journal_.checkJournalPeriod(now_, state_.journalTexts(), state_.counters);
+    }
+
+    // Sets the weekday and the band flag; true for high-cost time.
+    bool decideBand() {
+        state_.currentWeekday = meterWeekday(now_.date());
+        state_.isHighCostTime = isHighCostBand(now_.time(), state_.currentWeekday);
+        return state_.isHighCostTime;
+    }
+
+    void showHighTime() {
+        const PeriodCounters& counters = state_.counters;
+        state_.highTimeText =
+            context_.formats.longTime(counters.extendedHighSeconds + counters.basicHighSeconds);
+    }
+
+    void showLowTime() {
+        const PeriodCounters& counters = state_.counters;
+        state_.lowTimeText =
+            context_.formats.longTime(counters.extendedLowSeconds + counters.basicLowSeconds);
+    }
+
+    void showTotalCost() {
+        const PeriodCounters& counters = state_.counters;
+        const double dollars =
+            counters.extendedHighCost + counters.extendedLowCost + counters.basicHighCost;
+        state_.totalCostText = money(dollars * context_.settings.exchangeRate);
+    }
+
+    QString money(double amount) const { return context_.formats.currency(amount); }
+
+    MeterState& state_;
+    const MeterTickContext& context_;
+    const QDateTime now_;
+    CostJournal journal_;
+};
+
+QString captionFor(const MeterState& state) {
+    const ClientWindowScan& scan = state.clientWindows;
+    if (scan.basicClientTitle.isEmpty() && scan.extendedClientTitle.isEmpty())
+        return plainCaption;
+    return state.minimized ? plainCaption + u':' + state.totalCostText : plainCaption;
+}
+
+} // namespace
+
+void costMeterTick(MeterState& state, const MeterTickContext& context) {
+    const KeepWalking stillOwned = state.lifeline.keepWalking();
+    scanClientWindows(state.clientWindows, context.desktop, context.events, ScanVariant::Tick,
+                      state.totalCostText, stillOwned);
+    if (!stillOwned())
+        return;
+
+    if (context.serialPort.canOpen(context.serialDevice)) {
+        state.check1Ticked = false; // the line is idle: nothing is counted
+    } else {
+        state.check1Ticked = true;
+        ClientWindowScan& scan = state.clientWindows;
+        if (state.check2Ticked) {
+            scan.extendedClientTitle = extendedTerminalMarker;
+            scan.basicClientTitle.clear();
+        }
+        TickSteps steps(state, context, context.clock.now());
+        if (!scan.extendedClientTitle.isEmpty())
+            steps.countExtendedTime();
+        if (!scan.basicClientTitle.isEmpty())
+            steps.countBasicTime();
+    }
+    state.caption = captionFor(state);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "journal/journal_period.h"
+#include "journal/period_counters.h"
+#include "meter/client_window_scan.h"
+#include "meter/walk_lifeline.h"
+
+#include <QString>
+#include <QtGlobal>
+
+// Colours of the mode text as platform colour values, 0x00BBGGRR.
+enum class ModeColour : quint32 {
+    Red = 0x0000FF,
+    Blue = 0xFF0000,
+};
+
+inline const QString basicModeText = QStringLiteral("Basic");
+inline const QString extendedModeText = QStringLiteral("Extented"); // the label's own spelling
+
+// Everything the cost tick reads and changes, owned by the main window for the
+// whole run. The window copies its inputs in before a tick and shows the
+// outputs after it.
+struct MeterState {
+    // Counted time since the program started; never reset.
+    qint64 totalConnectSeconds = 0;
+    // Counted and priced since the last closed cost period.
+    PeriodCounters counters;
+
+    QString totalConnectTimeText;
+    QString highTimeText;
+    QString lowTimeText;
+    QString currentRateText;
+    QString totalCostText;
+    QString modeText = basicModeText;
+    ModeColour modeColour = ModeColour::Blue;
+
+    bool isExtendedMode = false; // the latest counted tick was extended time
+    bool isHighCostTime = false; // the latest counted tick fell into high-cost time
+    int currentWeekday = 0;      // Sunday = 1 ... Saturday = 7; 0 before the first count
+
+    ClientWindowScan clientWindows;
+    JournalPeriod journal;
+
+    // Inputs from the window.
+    bool check2Ticked = false; // "Extended Terminal Mode"
+    bool minimized = false;
+    // Outputs to the window.
+    bool check1Ticked = false; // "Connected"
+    QString caption = QStringLiteral("Tarvio");
+
+    // Lets the window leave in the middle of a tick or a Start scan: see
+    // WalkLifeline. Destroying the state abandons them as well.
+    WalkLifeline lifeline;
+
+    JournalRecordTexts journalTexts() const {
+        return JournalRecordTexts{highTimeText, lowTimeText, totalCostText};
+    }
+};

@@ -1,0 +1,64 @@
+#include "fakes/fake_desktop_windows.h"
+#include "fakes/qt_printers.h"
+#include "meter/mark_client_title.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct MarkCase {
+    const char* name;
+    QString title;
+    QString marked;
+};
+
+class MarkedTitle : public testing::TestWithParam<MarkCase> {};
+
+TEST_P(MarkedTitle, CarriesExactlyOneCostText) {
+    EXPECT_EQ(markedTitle(GetParam().title, QStringLiteral("3,50 €")), GetParam().marked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, MarkedTitle,
+    testing::Values(
+        MarkCase{"Unmarked", QStringLiteral("WinCIM"), QStringLiteral("WinCIM  Kosten 3,50 €")},
+        MarkCase{"MarkedBefore", QStringLiteral("WinCIM  Kosten 1,20 €"),
+                 QStringLiteral("WinCIM  Kosten 3,50 €")},
+        MarkCase{"MarkedBeforeTheFirstCount", QStringLiteral("CompuServe  Kosten "),
+                 QStringLiteral("CompuServe  Kosten 3,50 €")},
+        MarkCase{"OneSpaceBeforeTheWordLosesACharacter", QStringLiteral("WinCIM Kosten 1"),
+                 QStringLiteral("WinCI  Kosten 3,50 €")},
+        MarkCase{"OnlyTheFirstWordCounts", QStringLiteral("WinCIM  Kosten Kosten"),
+                 QStringLiteral("WinCIM  Kosten 3,50 €")},
+        MarkCase{"WordAtTheStart", QStringLiteral("Kosten x"), QStringLiteral("  Kosten 3,50 €")},
+        MarkCase{"OtherLetterCaseIsNoMark", QStringLiteral("WinCIM kosten"),
+                 QStringLiteral("WinCIM kosten  Kosten 3,50 €")},
+        MarkCase{"AnyCharacters", QStringLiteral("WinCIM ✓ \t\"ü\" 🙂"),
+                 QStringLiteral("WinCIM ✓ \t\"ü\" 🙂  Kosten 3,50 €")}),
+    [](const testing::TestParamInfo<MarkCase>& row) { return std::string(row.param.name); });
+
+TEST(MarkClientTitle, FirstMarkRedrawsTheFrameInPlace) {
+    FakeDesktopWindows desktop;
+    desktop.add(4, QStringLiteral("WinCIM"), noWindow, WindowRect{5, 6, 105, 56});
+
+    markClientTitle(desktop, 4, QStringLiteral("WinCIM"), QString());
+    markClientTitle(desktop, 4, desktop.titleOf(4), QStringLiteral("0,07 €"));
+
+    EXPECT_EQ(desktop.calls, QStringList({QStringLiteral("setTitle 4 WinCIM  Kosten "),
+                                          QStringLiteral("move 4 5,6 100x50 repaint"),
+                                          QStringLiteral("setTitle 4 WinCIM  Kosten 0,07 €")}));
+}
+
+TEST(MarkClientTitle, VanishedWindowIsNotMoved) {
+    FakeDesktopWindows desktop;
+    markClientTitle(desktop, 9, QStringLiteral("WinCIM"), QString());
+    EXPECT_EQ(desktop.calls, QStringList{QStringLiteral("setTitle 9 WinCIM  Kosten ")});
+}
+
+TEST(MarkClientTitle, VeryLongTitleKeepsItsText) {
+    const QString title = QStringLiteral("WinCIM ") + QString(100000, u'x');
+    EXPECT_EQ(markedTitle(markedTitle(title, QStringLiteral("1")), QStringLiteral("2")),
+              title + QStringLiteral("  Kosten 2"));
+}
+
+} // namespace

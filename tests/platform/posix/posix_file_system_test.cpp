@@ -1,0 +1,170 @@
+#include "fakes/qt_printers.h"
+#include "platform/posix/posix_file_system.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A drive folder in a temporary directory with c: linked to drive_c, which
+// holds an empty data directory.
+class PosixFileSystemTest : public testing::Test {
+protected:
+    PosixFileSystemTest() {
+        QDir().mkpath(root.path() + QStringLiteral("/dosdevices"));
+        QDir().mkpath(data());
+        QFile::link(root.path() + QStringLiteral("/drive_c"),
+                    root.path() + QStringLiteral("/dosdevices/c:"));
+    }
+
+    QString data() const { return root.path() + QStringLiteral("/drive_c/data"); }
+    QByteArray read(const QString& name) const {
+        QFile file(data() + u'/' + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    void write(const QString& name, const QByteArray& bytes) const {
+        QFile file(data() + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QStringList dataEntries() const {
+        return QDir(data()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir root;
+    PosixFileSystem files{DosPaths(root.path() + QStringLiteral("/dosdevices"))};
+};
+
+TEST_F(PosixFileSystemTest, AppendCreatesTheFileAndAddsLinesInOrder) {
+    EXPECT_TRUE(files.appendLine(QStringLiteral("c:\\data\\cost.tvc"), "one\r\n"));
+    EXPECT_TRUE(files.appendLine(QStringLiteral("C:\\data\\..\\data\\cost.tvc"), "two\r\n"));
+    EXPECT_EQ(read(QStringLiteral("cost.tvc")), "one\r\ntwo\r\n");
+}
+
+TEST_F(PosixFileSystemTest, LinesFromManyWritersNeverInterleave) {
+    // Each line is one write to a file opened for appending, so lines from
+    // writers at the same moment land whole, one after another.
+    constexpr int writers = 8;
+    constexpr int linesEach = 200;
+    std::vector<std::thread> threads;
+    for (int writer = 0; writer < writers; ++writer) {
+        threads.emplace_back([this, writer] {
+            const QByteArray line = QByteArray(3000, char('a' + writer)) + "\r\n";
+            for (int i = 0; i < linesEach; ++i)
+                files.appendLine(QStringLiteral("c:\\data\\cost.tvc"), line);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    const QList<QByteArray> lines = read(QStringLiteral("cost.tvc")).split('\n');
+    ASSERT_EQ(lines.size(), writers * linesEach + 1);
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        ASSERT_EQ(line.size(), 3001) << "line " << i;
+        ASSERT_EQ(line.count(line[0]), 3000) << "line " << i;
+    }
+}
+
+TEST_F(PosixFileSystemTest, AppendFailsForAMissingDirectoryOrDrive) {
+    EXPECT_FALSE(files.appendLine(QStringLiteral("c:\\nowhere\\cost.tvc"), "x\r\n"));
+    EXPECT_FALSE(files.appendLine(QStringLiteral("q:\\data\\cost.tvc"), "x\r\n"));
+    EXPECT_FALSE(QFile::exists(root.path() + QStringLiteral("/drive_c/nowhere")));
+}
+
+TEST_F(PosixFileSystemTest, AppendFailsWhenTheWriteFails) {
+    EXPECT_FALSE(files.appendLine(QStringLiteral("/dev/full"), "x\r\n"));
+}
+
+TEST_F(PosixFileSystemTest, AppendFailsOnAWriteProtectedFile) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes to any file";
+    write(QStringLiteral("cost.tvc"), "kept\r\n");
+    ::chmod(QFile::encodeName(data() + QStringLiteral("/cost.tvc")).constData(), 0444);
+    EXPECT_FALSE(files.appendLine(QStringLiteral("c:\\data\\cost.tvc"), "x\r\n"));
+    EXPECT_EQ(read(QStringLiteral("cost.tvc")), "kept\r\n");
+}
+
+TEST_F(PosixFileSystemTest, RenameMovesTheFile) {
+    write(QStringLiteral("cost.tvc"), "lines\r\n");
+    EXPECT_TRUE(files.renameFile(QStringLiteral("c:\\data\\cost.tvc"),
+                                 QStringLiteral("c:\\data\\cost595.tvc")));
+    EXPECT_EQ(dataEntries(), QStringList{QStringLiteral("cost595.tvc")});
+    EXPECT_EQ(read(QStringLiteral("cost595.tvc")), "lines\r\n");
+}
+
+TEST_F(PosixFileSystemTest, RenameNeverReplacesAnExistingFile) {
+    write(QStringLiteral("cost.tvc"), "new\r\n");
+    write(QStringLiteral("cost595.tvc"), "old\r\n");
+    EXPECT_FALSE(files.renameFile(QStringLiteral("c:\\data\\cost.tvc"),
+                                  QStringLiteral("c:\\data\\cost595.tvc")));
+    EXPECT_EQ(read(QStringLiteral("cost.tvc")), "new\r\n");
+    EXPECT_EQ(read(QStringLiteral("cost595.tvc")), "old\r\n");
+}
+
+TEST_F(PosixFileSystemTest, RenameFailsWithoutASourceOrADrive) {
+    EXPECT_FALSE(files.renameFile(QStringLiteral("c:\\data\\cost.tvc"),
+                                  QStringLiteral("c:\\data\\cost595.tvc")));
+    write(QStringLiteral("cost.tvc"), "x");
+    EXPECT_FALSE(
+        files.renameFile(QStringLiteral("c:\\data\\cost.tvc"), QStringLiteral("q:\\cost595.tvc")));
+    EXPECT_EQ(dataEntries(), QStringList{QStringLiteral("cost.tvc")});
+}
+
+TEST_F(PosixFileSystemTest, CopyReplacesTheDestinationAndLeavesNoTemporaryFile) {
+    write(QStringLiteral("cost595.tvc"), "archived\r\n");
+    write(QStringLiteral("tarvio.txt"), "an older, longer working copy\r\n");
+    EXPECT_TRUE(files.copyFile(QStringLiteral("c:\\data\\cost595.tvc"),
+                               QStringLiteral("c:\\data\\tarvio.txt")));
+    EXPECT_EQ(read(QStringLiteral("tarvio.txt")), "archived\r\n");
+    EXPECT_EQ(dataEntries(),
+              QStringList({QStringLiteral("cost595.tvc"), QStringLiteral("tarvio.txt")}));
+}
+
+TEST_F(PosixFileSystemTest, FailedCopyLeavesTheDestinationAsItWas) {
+    write(QStringLiteral("tarvio.txt"), "previous\r\n");
+    EXPECT_FALSE(files.copyFile(QStringLiteral("c:\\data\\missing.tvc"),
+                                QStringLiteral("c:\\data\\tarvio.txt")));
+    EXPECT_FALSE(files.copyFile(QStringLiteral("c:\\data\\tarvio.txt"),
+                                QStringLiteral("c:\\nowhere\\tarvio.txt")));
+    EXPECT_EQ(read(QStringLiteral("tarvio.txt")), "previous\r\n");
+    EXPECT_EQ(dataEntries(), QStringList{QStringLiteral("tarvio.txt")});
+}
+
+TEST_F(PosixFileSystemTest, MatchingEntriesFollowTheDosPattern) {
+    write(QStringLiteral("cost.tvc"), "");
+    write(QStringLiteral("COST595.TVC"), "");
+    write(QStringLiteral(".hidden.tvc"), "");
+    write(QStringLiteral("notes.txt"), "");
+    write(QStringLiteral("README"), "");
+    QDir(data()).mkdir(QStringLiteral("old.tvc"));
+    ::mkfifo(QFile::encodeName(data() + QStringLiteral("/pipe.tvc")).constData(), 0600);
+    using Kinds = FileSystem::EntryKinds;
+
+    EXPECT_EQ(files.matchingEntries(QStringLiteral("c:\\data\\*.tvc"), Kinds::FilesOnly),
+              QStringList({QStringLiteral("cost.tvc"), QStringLiteral("COST595.TVC")}));
+    EXPECT_EQ(files.matchingEntries(QStringLiteral("C:\\data\\..\\data\\*.TVC"),
+                                    Kinds::FilesAndDirectories),
+              QStringList({QStringLiteral("cost.tvc"), QStringLiteral("COST595.TVC"),
+                           QStringLiteral("old.tvc")}));
+    EXPECT_EQ(files.matchingEntries(QStringLiteral("c:\\data\\*.*"), Kinds::FilesOnly),
+              QStringList({QStringLiteral("cost.tvc"), QStringLiteral("COST595.TVC"),
+                           QStringLiteral("notes.txt"), QStringLiteral("README")}));
+    EXPECT_EQ(files.matchingEntries(QStringLiteral("c:\\data\\cost???.tvc"), Kinds::FilesOnly),
+              QStringList{QStringLiteral("COST595.TVC")});
+}
+
+TEST_F(PosixFileSystemTest, MatchingEntriesOfAMissingDirectoryOrDriveAreNone) {
+    using Kinds = FileSystem::EntryKinds;
+    EXPECT_TRUE(
+        files.matchingEntries(QStringLiteral("c:\\nowhere\\*.tvc"), Kinds::FilesOnly).isEmpty());
+    EXPECT_TRUE(
+        files.matchingEntries(QStringLiteral("q:\\*.*"), Kinds::FilesAndDirectories).isEmpty());
+}
+
+} // namespace
