@@ -1,0 +1,45 @@
+#pragma once
+
+#include "meter/meter_state.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/formats.h"
+#include "platform/user_dialogs.h"
+#include "settings/program_settings.h"
+#include "settings/settings_file.h"
+
+// What saving and leaving work with.
+struct SavingContext {
+    FileSystem& files;
+    const Formats& formats;
+    const ProgramSettings& settings;
+    const SettingsFile& settingsFile;
+    UserDialogs& dialogs;
+};
+
+// The main window's top and left edges in twips, as written on the way out.
+struct WindowPosition {
+    int topTwips = 0;
+    int leftTwips = 0;
+};
+
+enum class LeaveWay {
+    ExitButton,  // "&Exit": LastRun written as its whole-day part
+    CloseWindow, // any other close: LastRun written in full, and only with costs waiting
+};
+
+enum class LeaveOutcome { Leave, Stay };
+
+inline const QString exitQuestion = QStringLiteral("Exit without saving costs to file?");
+inline const QString exitQuestionTitle = QStringLiteral("Exit Tarvio");
+
+// "Sa&ve": closes the cost period at the current time of day when costs are
+// waiting. A line the journal refuses is not lost: the user is told, and the
+// counters stay so that a later save can write them.
+void saveCosts(MeterState& state, const SavingContext& context, const QDateTime& now);
+
+// "&Exit" and closing the main window: the question, the last journal line,
+// then Top, Left and LastRun. Stay only when a journal line could not be
+// written and the user chose not to leave without it.
+LeaveOutcome leaveProgram(LeaveWay way, MeterState& state, const SavingContext& context,
+                          const QDateTime& now, WindowPosition position);
