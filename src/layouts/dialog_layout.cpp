@@ -1,0 +1,55 @@
+#include "layouts/window_layouts.h"
+
+using namespace colours;
+using K = ControlKind;
+
+const WindowLayout& dialogLayout() {
+    static const WindowLayout layout{.formName = QStringLiteral("Dialog"),
+                                     .caption = QStringLiteral("Reporting"),
+                                     .rect = {3390, 3825, 6690, 2865},
+                                     .foreground = white,
+                                     .controls = {
+                                         {.name = "Command1",
+                                          .kind = K::Button,
+                                          .text = "&Grafik",
+                                          .rect = {120, 120, 855, 585},
+                                          .tabIndex = 0,
+                                          .enabled = false},
+                                         {.name = "rfile",
+                                          .kind = K::TextBox,
+                                          .text = "*.tvc",
+                                          .rect = {1080, 120, 2490, 360},
+                                          .tabIndex = 6,
+                                          .enabled = false},
+                                         {.name = "Dir1",
+                                          .kind = K::DirectoryList,
+                                          .rect = {3720, 105, 2895, 2280},
+                                          .tabIndex = 1},
+                                         {.name = "File1",
+                                          .kind = K::FileList,
+                                          .rect = {1080, 615, 2475, 2175},
+                                          .tabIndex = 3,
+                                          .pattern = "*.tvc"},
+                                         {.name = "Command2",
+                                          .kind = K::Button,
+                                          .text = "&Report",
+                                          .rect = {120, 825, 855, 600},
+                                          .tabIndex = 4,
+                                          .enabled = false},
+                                         {.name = "Command3",
+                                          .kind = K::Button,
+                                          .text = "&Exit",
+                                          .rect = {120, 1470, 855, 570},
+                                          .tabIndex = 5},
+                                         {.name = "Command4",
+                                          .kind = K::Button,
+                                          .text = "Network",
+                                          .rect = {120, 2160, 855, 495},
+                                          .tabIndex = 7},
+                                         {.name = "Drive1",
+                                          .kind = K::DriveList,
+                                          .rect = {3720, 2460, 2895, 315},
+                                          .tabIndex = 2},
+                                     }};
+    return layout;
+}

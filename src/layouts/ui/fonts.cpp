@@ -1,0 +1,28 @@
+#include "layouts/ui/fonts.h"
+
+#include "layouts/window_layouts.h"
+
+QStringList windowFontSubstitutes() {
+    // Arimo is Liberation Sans under its other name; Nimbus Sans (Helvetica's
+    // metrics) and DejaVu Sans come with the base fonts of most systems.
+    return {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+            QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")};
+}
+
+void installFontSubstitutions() {
+    static const bool installed = [] {
+        QFont::insertSubstitutions(msSansSerif, windowFontSubstitutes());
+        QFont::insertSubstitutions(arial, windowFontSubstitutes());
+        return true;
+    }();
+    (void)installed;
+}
+
+QFont makeFont(const FontSpec& spec) {
+    installFontSubstitutions();
+    QFont font(spec.family);
+    font.setPointSizeF(spec.points);
+    font.setBold(spec.bold);
+    font.setUnderline(spec.underline);
+    return font;
+}

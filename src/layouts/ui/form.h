@@ -1,0 +1,55 @@
+#pragma once
+
+#include "layouts/layout_types.h"
+
+#include <QTimer>
+#include <QWidget>
+
+// The base of every window: it is built from its layout table, so each
+// control is there under its own name when the derived constructor runs.
+// A derived window connects one handler per control event in its
+// constructor and puts its load step into load():
+//
+//     class NetworkWindow : public Form {
+//     public:
+//         NetworkWindow() : Form(networkLayout()) {
+//             connect(control<QPushButton>("Command2"), &QPushButton::clicked, this,
+//                     &NetworkWindow::command2Click);
+//         }
+//     protected:
+//         void load() override { ... }
+//     };
+//
+// FormSlot (form_slot.h) creates a window on demand, runs its load step and
+// shows, hides and unloads it.
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form(const WindowLayout& layout, QWidget* parent = nullptr);
+
+    const WindowLayout& layout() const { return table; }
+    const TwipsScale& twips() const { return scale; }
+
+    // The control of that name, or nullptr when there is none of that type.
+    template <class T> T* control(const QString& name) const { return findChild<T*>(name); }
+    QTimer* timer(const QString& name) const { return control<QTimer>(name); }
+
+    // Runs the load step. FormSlot calls it once for each creation; a window
+    // that lives outside a slot calls it itself.
+    void runLoad() { load(); }
+
+signals:
+    // The window was closed (not merely hidden). Its slot unloads it.
+    void closed();
+
+protected:
+    virtual void load() {}
+
+    // The user cannot close a window of the special frame; the program does.
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    const WindowLayout& table;
+    TwipsScale scale;
+};

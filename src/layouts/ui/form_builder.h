@@ -1,0 +1,30 @@
+#pragma once
+
+#include "layouts/layout_types.h"
+
+#include <Qt>
+
+class QScreen;
+class QWidget;
+
+// Makes Qt widgets from a window table. Every control's objectName is its
+// name in the table; timers become QTimer children of the window. The
+// serial-port control has no visible part and gets no object.
+//
+// Kinds and their widgets: label QLabel, button QPushButton, check box
+// QCheckBox, text box QLineEdit, frame QGroupBox, option button QRadioButton
+// (a child of its frame), simple combo SimpleComboBox, drive list QComboBox,
+// directory and file lists QListWidget (a file list carries its pattern in
+// the property "pattern"), timer QTimer.
+
+// The twips scale of a screen's logical DPI (the primary screen if null).
+TwipsScale screenTwipsScale(const QScreen* screen = nullptr);
+
+Qt::WindowFlags windowFlagsFor(FrameKind frame);
+
+// Caption, client-area geometry, default font, background, text colour,
+// frame and icon.
+void applyWindowLayout(QWidget& window, const WindowLayout& layout, const TwipsScale& scale);
+
+// Creates the controls in keyboard order and chains the focus in that order.
+void buildControls(QWidget& window, const WindowLayout& layout, const TwipsScale& scale);

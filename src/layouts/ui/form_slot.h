@@ -1,0 +1,68 @@
+#pragma once
+
+#include "layouts/ui/form.h"
+
+#include <QPointer>
+#include <concepts>
+#include <functional>
+#include <memory>
+
+// Owns at most one instance of a window. A window is either not loaded,
+// loaded and shown, or loaded and hidden (it keeps its state). Unloading
+// destroys it, so that its next showing creates it afresh and runs its load
+// step again. Hiding or unloading a window that is not there does nothing;
+// showing a window that is already visible changes nothing.
+class FormSlotBase {
+public:
+    FormSlotBase() = default;
+    FormSlotBase(const FormSlotBase&) = delete;
+    FormSlotBase& operator=(const FormSlotBase&) = delete;
+    ~FormSlotBase();
+
+    bool isLoaded() const { return !form.isNull(); }
+    bool isVisible() const { return form && form->isVisible(); }
+    void hide();
+    void unload();
+
+protected:
+    Form* current() const { return form.data(); }
+    void adopt(Form* created);
+
+private:
+    QPointer<Form> form;
+};
+
+template <class T> class FormSlot : public FormSlotBase {
+public:
+    using Factory = std::function<std::unique_ptr<T>()>;
+
+    explicit FormSlot(Factory create) : factory(std::move(create)) {}
+    FormSlot() requires std::default_initializable<T>
+        : factory([] { return std::make_unique<T>(); }) {}
+
+    // The window, or nullptr while it is not loaded.
+    T* get() const { return static_cast<T*>(current()); }
+
+    // Creates the window and runs its load step unless it is loaded; does
+    // not show it. Returns nullptr only if the load step unloaded it.
+    T* load() {
+        if (!current()) {
+            std::unique_ptr<T> created = factory();
+            T* window = created.release();
+            adopt(window);
+            window->runLoad();
+        }
+        return get();
+    }
+
+    // Shows the window without waiting for it, loading it first if needed.
+    T* show() {
+        T* window = load();
+        if (window && !window->isVisible())
+            window->show();
+        return window;
+    }
+
+private:
+    Factory factory;
+};

@@ -1,0 +1,59 @@
+#include "layouts/ui/message_boxes.h"
+
+namespace {
+
+QMessageBox::Icon toBoxIcon(UserDialogs::Icon icon) {
+    switch (icon) {
+    case UserDialogs::Icon::Question:
+        return QMessageBox::Question;
+    case UserDialogs::Icon::Stop:
+        return QMessageBox::Critical;
+    case UserDialogs::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+std::unique_ptr<QMessageBox> makeBox(QWidget* parent, const QString& text, const QString& title,
+                                     QMessageBox::Icon icon, QMessageBox::StandardButtons buttons) {
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(messageBoxText(text));
+    box->setWindowTitle(title.isEmpty() ? programTitle : title);
+    box->setIcon(icon);
+    box->setStandardButtons(buttons);
+    return box;
+}
+
+} // namespace
+
+QString messageBoxText(const QString& text) {
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return lines;
+}
+
+std::unique_ptr<QMessageBox> MessageBoxes::makeInformBox(const QString& text, const QString& title,
+                                                         Icon icon) const {
+    auto box = makeBox(parentWidget, text, title, toBoxIcon(icon), QMessageBox::Ok);
+    box->setDefaultButton(QMessageBox::Ok);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> MessageBoxes::makeQuestionBox(const QString& text,
+                                                           const QString& title) const {
+    auto box = makeBox(parentWidget, text, title, QMessageBox::Question,
+                       QMessageBox::Yes | QMessageBox::No);
+    box->setDefaultButton(QMessageBox::Yes);
+    box->setEscapeButton(QMessageBox::No);
+    return box;
+}
+
+void MessageBoxes::inform(const QString& text, const QString& title, Icon icon) {
+    makeInformBox(text, title, icon)->exec();
+}
+
+bool MessageBoxes::askYesNo(const QString& text, const QString& title) {
+    return makeQuestionBox(text, title)->exec() == QMessageBox::Yes;
+}

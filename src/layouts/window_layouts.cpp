@@ -1,0 +1,6 @@
+#include "layouts/window_layouts.h"
+
+std::array<const WindowLayout*, 7> allWindowLayouts() {
+    return {&mainWindowLayout(), &settingsLayout(), &dialogLayout(), &infoLayout(),
+            &explainLayout(),    &networkLayout(),  &helpLayout()};
+}
