@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/desktop_windows.h"
+#include "platform/dos_paths.h"
+#include "platform/file_system.h"
+#include "platform/formats.h"
+#include "platform/keystroke_sender.h"
+#include "platform/network_drives.h"
+#include "platform/program_launcher.h"
+#include "platform/serial_port_probe.h"
+#include "platform/ui_events.h"
+#include "platform/user_dialogs.h"
+#include "settings/settings_file.h"
+
+// Everything outside the program that its windows talk to: the real desktop
+// in the program, fakes in the tests.
+struct PlatformServices {
+    DesktopWindows& desktop;
+    UiEvents& events;
+    SerialPortProbe& serialPort;
+    const Clock& clock;
+    const Formats& formats;
+    FileSystem& files;
+    ProgramLauncher& launcher;
+    KeystrokeSender& keystrokes;
+    NetworkDrives& networkDrives;
+    UserDialogs& dialogs;
+    const DosPaths& dosPaths;
+    const SettingsFile& settingsFile;
+};
