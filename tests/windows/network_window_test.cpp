@@ -1,0 +1,188 @@
+#include "program_windows_fixture.h"
+#include "reporting/ui/reporting_window.h"
+#include "windows/ui/network_window.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Entries {
+    QString server, resource, driveLetter, password;
+};
+
+class NetworkWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window = program.windows.network.show();
+        window->switchReportingDrive = [this](const QString& localName) {
+            handedToReporting << localName;
+            return false; // as for a letter that names no drive
+        };
+    }
+
+    QComboBox* combo(const char* name) const {
+        return window->control<QComboBox>(QLatin1String(name));
+    }
+    QLineEdit* field(const char* name) const {
+        return window->control<QLineEdit>(QLatin1String(name));
+    }
+
+    // Typed, as the user does, so the texts live in the fields' own buffers.
+    void type(const Entries& entries) {
+        QTest::keyClicks(combo("Combo1"), entries.server);
+        QTest::keyClicks(combo("Combo2"), entries.resource);
+        QTest::keyClicks(field("Text1"), entries.driveLetter);
+        QTest::keyClicks(field("Text2"), entries.password);
+    }
+    Entries shownEntries() const {
+        return {combo("Combo1")->currentText(), combo("Combo2")->currentText(),
+                field("Text1")->text(), field("Text2")->text()};
+    }
+    void press(const char* button) {
+        QTest::mouseClick(window->control<QPushButton>(QLatin1String(button)), Qt::LeftButton);
+    }
+
+    ProgramWindowsOnFakes program;
+    NetworkWindow* window = nullptr;
+    QStringList handedToReporting;
+};
+
+TEST_F(NetworkWindowTest, AssignConnectsReportsAndTurnsTheReportingDriveList) {
+    type({"SRV1", "DATA", "F:", "secret"});
+    press("Command1");
+
+    EXPECT_EQ(program.networkDrives.calls, QStringList{"\\\\SRV1\\DATA F:"});
+    EXPECT_EQ(program.networkDrives.passwords, QStringList{"secret"});
+    EXPECT_EQ(program.dialogs.shown,
+              QStringList{"inform <Tarvio> Connect to SRV1 Resource DATA\rReturncode: 0"});
+    EXPECT_EQ(handedToReporting, QStringList{"F:"});
+    EXPECT_TRUE(program.windows.network.isVisible()) << "the window stays open after Assign";
+}
+
+struct Case {
+    const char* name;
+    Entries entries;
+    int returnCode;
+    QString call, message, localName;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NetworkWindowCases : public NetworkWindowTest, public testing::WithParamInterface<Case> {};
+
+TEST_P(NetworkWindowCases, TheEntriesGoToTheCallAsTyped) {
+    const Case& c = GetParam();
+    program.networkDrives.returnCode = c.returnCode;
+    type(c.entries);
+    press("Command1");
+
+    EXPECT_EQ(program.networkDrives.calls, QStringList{c.call});
+    EXPECT_EQ(program.dialogs.shown, QStringList{"inform <Tarvio> " + c.message});
+    EXPECT_EQ(handedToReporting, QStringList{c.localName});
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, NetworkWindowCases,
+                         testing::Values(Case{"AFailureShowsItsNegativeCode",
+                                              {"SRV1", "DATA", "G:", "pw"},
+                                              -53,
+                                              "\\\\SRV1\\DATA G:",
+                                              "Connect to SRV1 Resource DATA\rReturncode:-53",
+                                              "G:"},
+                                         Case{"AFailureShowsItsPositiveCode",
+                                              {"SRV1", "DATA", "G:", "pw"},
+                                              86,
+                                              "\\\\SRV1\\DATA G:",
+                                              "Connect to SRV1 Resource DATA\rReturncode: 86",
+                                              "G:"},
+                                         Case{"AnEmptyServerStillMakesTheCall",
+                                              {"", "DATA", "F:", ""},
+                                              67,
+                                              "\\\\\\DATA F:",
+                                              "Connect to  Resource DATA\rReturncode: 67",
+                                              "F:"},
+                                         Case{"AnEmptyResourceStillMakesTheCall",
+                                              {"SRV1", "", "F:", ""},
+                                              67,
+                                              "\\\\SRV1\\ F:",
+                                              "Connect to SRV1 Resource \rReturncode: 67",
+                                              "F:"},
+                                         Case{"ADriveLetterWithABackslashConnectsTheDrive",
+                                              {"SRV1", "DATA", "F:\\", "pw"},
+                                              0,
+                                              "\\\\SRV1\\DATA F:",
+                                              "Connect to SRV1 Resource DATA\rReturncode: 0",
+                                              "F:"},
+                                         Case{"AnEmptyDriveLetterIsHandedOnEmpty",
+                                              {"SRV1", "DATA", "", "pw"},
+                                              0,
+                                              "\\\\SRV1\\DATA ",
+                                              "Connect to SRV1 Resource DATA\rReturncode: 0",
+                                              ""}),
+                         [](const testing::TestParamInfo<Case>& param) {
+                             return param.param.name;
+                         });
+
+TEST_F(NetworkWindowTest, TwoPressesMakeTwoCallsAndTwoMessages) {
+    type({"SRV1", "DATA", "F:", "secret"});
+    press("Command1");
+    QTest::keyClicks(field("Text2"), QStringLiteral("secret"));
+    press("Command1");
+
+    const QString call = QStringLiteral("\\\\SRV1\\DATA F:");
+    const QString message =
+        QStringLiteral("inform <Tarvio> Connect to SRV1 Resource DATA\rReturncode: 0");
+    EXPECT_EQ(program.networkDrives.calls, (QStringList{call, call}));
+    EXPECT_EQ(program.networkDrives.passwords, (QStringList{"secret", "secret"}));
+    EXPECT_EQ(program.dialogs.shown, (QStringList{message, message}));
+    EXPECT_EQ(handedToReporting, (QStringList{"F:", "F:"}));
+}
+
+TEST_F(NetworkWindowTest, AssignClearsThePasswordFieldAndKeepsTheOtherEntries) {
+    type({"SRV1", "DATA", "F:", "secret"});
+    const QString sharedWithTheField = field("Text2")->text();
+    press("Command1");
+
+    EXPECT_EQ(shownEntries().server, QStringLiteral("SRV1"));
+    EXPECT_EQ(shownEntries().resource, QStringLiteral("DATA"));
+    EXPECT_EQ(shownEntries().driveLetter, QStringLiteral("F:"));
+    EXPECT_EQ(shownEntries().password, QString());
+    // The field's buffer is overwritten, not only let go of.
+    EXPECT_EQ(sharedWithTheField, QString(6, QChar(0)));
+    field("Text2")->undo();
+    EXPECT_EQ(field("Text2")->text(), QString()) << "the undo history keeps no characters";
+}
+
+TEST_F(NetworkWindowTest, CancelHidesTheWindowAndANewOpeningShowsTheSameEntries) {
+    type({"SRV1", "DATA", "F:", "secret"});
+    press("Command2");
+    EXPECT_FALSE(program.windows.network.isVisible());
+    EXPECT_TRUE(program.networkDrives.calls.isEmpty());
+
+    EXPECT_EQ(program.windows.network.show(), window);
+    EXPECT_EQ(shownEntries().server, QStringLiteral("SRV1"));
+    EXPECT_EQ(shownEntries().resource, QStringLiteral("DATA"));
+    EXPECT_EQ(shownEntries().driveLetter, QStringLiteral("F:"));
+    EXPECT_EQ(shownEntries().password, QStringLiteral("secret"));
+}
+
+TEST(NetworkWindow, AssignLoadsAnUnloadedReportingWindowWithoutShowingIt) {
+    ProgramWindowsOnFakes program;
+    NetworkWindow* window = program.windows.network.show();
+    ASSERT_FALSE(program.windows.dialog.isLoaded());
+
+    QTest::keyClicks(window->control<QLineEdit>(QStringLiteral("Text1")), QStringLiteral("Q:"));
+    QTest::mouseClick(window->control<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
+
+    EXPECT_TRUE(program.windows.dialog.isLoaded());
+    EXPECT_FALSE(program.windows.dialog.isVisible());
+    EXPECT_TRUE(program.windows.network.isVisible()) << "no drive Q: ends nothing";
+    EXPECT_EQ(program.dialogs.shown.size(), 1);
+}
+
+} // namespace
