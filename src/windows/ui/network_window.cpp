@@ -47,11 +47,7 @@ bool NetworkWindow::switchDriveOfReportingWindow(const QString& localName) {
     // The reporting actions unload that window; it is loaded for this and
     // stays unshown.
     ReportingWindow* reporting = windows.dialog.load();
-    // TODO: uncomment once ReportingWindow::setDrive is merged.
-    // return reporting && reporting->setDrive(localName);
-    Q_UNUSED(localName);
-    Q_UNUSED(reporting);
-    return false;
+    return reporting && reporting->setDrive(localName);
 }
 
 void NetworkWindow::command1Click() {
