@@ -1,4 +1,4 @@
-#include "qt_printers.h"
+#include "fakes/qt_printers.h"
 #include "reporting/journal_chooser_model.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "qt_printers.h"
+#include "fakes/qt_printers.h"
 #include "reporting/program_path.h"
 
 #include <QList>

@@ -1,4 +1,4 @@
-#include "qt_printers.h"
+#include "fakes/qt_printers.h"
 #include "reporting_window_fixture.h"
 
 #include <unistd.h>

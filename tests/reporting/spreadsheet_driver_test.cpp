@@ -1,6 +1,6 @@
 #include "fakes/fake_desktop_windows.h"
 #include "fakes/fake_platform.h"
-#include "qt_printers.h"
+#include "fakes/qt_printers.h"
 #include "reporting/keystroke_script.h"
 #include "reporting/spreadsheet_driver.h"
 
