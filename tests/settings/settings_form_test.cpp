@@ -1,4 +1,5 @@
 #include "fakes/fake_platform.h"
+#include "fakes/qt_printers.h"
 #include "settings/load_settings.h"
 #include "settings/settings_form.h"
 
