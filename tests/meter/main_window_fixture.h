@@ -37,7 +37,12 @@ protected:
         ensureWidgetApplication();
     }
     ~MainWindowFixture() override {
+        // Windows unloaded during the test go while the hub they know is there.
+        runDeferredDeletes();
         window.reset();
+        runDeferredDeletes();
+    }
+    static void runDeferredDeletes() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

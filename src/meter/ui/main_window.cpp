@@ -46,8 +46,9 @@ MainWindow::~MainWindow() {
     // A tick or a Start scan may still be on the stack below us; they must
     // not write into the state that goes with this window.
     windows.meter.lifeline.abandonRunningWalks();
+    // The other windows go with the hub, each deleted by its slot at once;
+    // none of them may call into this window meanwhile.
     windows.mainWindow = MainWindowHooks{};
-    windows.unloadAll();
 }
 
 bool MainWindow::isMetering() const {
