@@ -30,8 +30,13 @@ ProgramWindows::ProgramWindows(PlatformServices platform)
 
 ProgramWindows::~ProgramWindows() = default;
 
-void ProgramWindows::unloadAll() {
+void ProgramWindows::unloadHelp() {
     help.unload();
+    hoverHelp.destroyed();
+}
+
+void ProgramWindows::unloadAll() {
+    unloadHelp();
     network.unload();
     explain.unload();
     settingsWindow.unload();

@@ -16,7 +16,9 @@ class ExplainWindow;
 class NetworkWindow;
 class HelpWindow;
 
-// What the main window lets the other windows do to it.
+// What the main window lets the other windows do to it. Each is empty while
+// the main window is not there (in tests of single windows, and while it is
+// destroyed): check before calling.
 struct MainWindowHooks {
     std::function<void(bool)> setReportingEnabled; // "&Costs"
     std::function<void()> stopMetering;            // disables Timer1
@@ -48,6 +50,9 @@ public:
     FormSlot<NetworkWindow> network;
     FormSlot<HelpWindow> help;
 
+    // Unloads the help strip. That is the end of it for helpShown at once,
+    // although the object itself goes a little later.
+    void unloadHelp();
     // Unloads every window but the main one, as the program does when it ends.
     void unloadAll();
 };

@@ -3,4 +3,43 @@
 #include "layouts/window_layouts.h"
 #include "meter/ui/program_windows.h"
 
-HelpWindow::HelpWindow(ProgramWindows& program) : Form(helpLayout()), windows(program) {}
+#include <QLabel>
+
+HelpWindow::HelpWindow(ProgramWindows& program) : Form(helpLayout()), windows(program) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    connect(timer(QStringLiteral("Timer1")), &QTimer::timeout, this, &HelpWindow::timer1Timer);
+}
+
+void HelpWindow::load() {
+    const MainWindowHooks& mainWindow = windows.mainWindow;
+    if (!mainWindow.frameGeometry)
+        return;
+    // In twips, as the strip's own table is.
+    const QRect frame = mainWindow.frameGeometry();
+    const int leftTwips = twips().toTwipsX(frame.x());
+    const int topTwips = twips().toTwipsY(frame.y()) + twips().toTwipsY(frame.height());
+    move(twips().toPixelsX(leftTwips), twips().toPixelsY(topTwips));
+    if (mainWindow.helpPlaced)
+        mainWindow.helpPlaced();
+}
+
+void HelpWindow::setHelpText(const QString& text) {
+    control<QLabel>(QStringLiteral("Label1"))->setText(text);
+}
+
+QString HelpWindow::helpText() const {
+    return control<QLabel>(QStringLiteral("Label1"))->text();
+}
+
+void HelpWindow::timer1Timer() {
+    // An unloaded strip waits for its deletion; a newer one may be showing.
+    if (windows.help.get() == this && windows.hoverHelp.timerTicked())
+        windows.unloadHelp();
+}
+
+void HelpWindow::hideEvent(QHideEvent* event) {
+    // Unloading hides the strip first; its timer must not outlive it.
+    timer(QStringLiteral("Timer1"))->stop();
+    Form::hideEvent(event);
+}

@@ -3,4 +3,31 @@
 #include "layouts/window_layouts.h"
 #include "meter/ui/program_windows.h"
 
-InfoWindow::InfoWindow(ProgramWindows& program) : Form(infoLayout()), windows(program) {}
+#include <QLabel>
+
+namespace {
+
+// The lines under the program line, inside the panel's text area.
+constexpr int lineLeftTwips = 480;
+constexpr int lineWidthTwips = 3375;
+constexpr int lineHeightTwips = 255;
+
+} // namespace
+
+InfoWindow::InfoWindow(ProgramWindows& program) : Form(infoLayout()), windows(program) {
+    // It comes up beside the window it accompanies, which keeps the focus.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    addLine(QStringLiteral("Label2"), QStringLiteral("Meters the connect time and the costs"),
+            1440);
+    addLine(QStringLiteral("Label3"), QStringLiteral("of your online service, while you are"),
+            1680);
+    addLine(QStringLiteral("Label4"), QStringLiteral("connected, in local currency."), 1920);
+}
+
+void InfoWindow::addLine(const QString& name, const QString& text, int topTwips) {
+    auto* line = new QLabel(text, this);
+    line->setObjectName(name);
+    line->setTextFormat(Qt::PlainText);
+    line->setGeometry(
+        twips().toPixels(TwipsRect{lineLeftTwips, topTwips, lineWidthTwips, lineHeightTwips}));
+}

@@ -1,0 +1,10 @@
+#include "app/real_platform.h"
+
+RealPlatform::RealPlatform()
+    : dosPaths(DosPaths::defaultDriveFolder()), settingsFile(SettingsFile::defaultPath()),
+      files(dosPaths), networkDrives(dosPaths.driveFolder()) {}
+
+PlatformServices RealPlatform::services() {
+    return PlatformServices{desktop,  events,     serialPort,    clock,   formats,  files,
+                            launcher, keystrokes, networkDrives, dialogs, dosPaths, settingsFile};
+}
