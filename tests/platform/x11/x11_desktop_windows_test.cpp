@@ -11,8 +11,10 @@ namespace {
 enum class WindowManager { None, Openbox };
 
 // Each test gets a server of its own, with or without a window manager.
-class X11Desktop : public testing::TestWithParam<WindowManager> {
+class X11DesktopBase : public testing::Test {
 protected:
+    virtual WindowManager windowManager() const = 0;
+
     void SetUp() override {
         ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
         if (withWindowManager()) {
@@ -23,7 +25,7 @@ protected:
         ASSERT_TRUE(client->isOpen());
     }
 
-    bool withWindowManager() const { return GetParam() == WindowManager::Openbox; }
+    bool withWindowManager() const { return windowManager() == WindowManager::Openbox; }
 
     xcb_window_t mappedWindow(const QString& title, int x = 50, int y = 60) {
         const xcb_window_t window = client->createWindow(x, y, 200, 120);
@@ -41,6 +43,13 @@ protected:
         EXPECT_TRUE(eventually([&] {
             return !client->cardinals(window, "_NET_FRAME_EXTENTS").empty() &&
                    client->parent(window) != client->root();
+        }));
+        std::optional<WindowRect> previous;
+        EXPECT_TRUE(eventually([&] {
+            const std::optional<WindowRect> current = desktop->windowRect(window);
+            const bool still = current && current == previous;
+            previous = current;
+            return still;
         }));
     }
 
@@ -81,6 +90,21 @@ protected:
     XvfbServer server;
     std::unique_ptr<X11TestClient> client;
     std::unique_ptr<X11DesktopWindows> desktop;
+};
+
+class X11Desktop : public X11DesktopBase, public testing::WithParamInterface<WindowManager> {
+protected:
+    WindowManager windowManager() const override { return GetParam(); }
+};
+
+class X11DesktopWithoutWindowManager : public X11DesktopBase {
+protected:
+    WindowManager windowManager() const override { return WindowManager::None; }
+};
+
+class X11DesktopWithOpenbox : public X11DesktopBase {
+protected:
+    WindowManager windowManager() const override { return WindowManager::Openbox; }
 };
 
 TEST_P(X11Desktop, WalksWindowsTopmostFirstWithOwnersAndTitlesOfEveryEncoding) {
@@ -125,10 +149,8 @@ TEST_P(X11Desktop, WalksWindowsTopmostFirstWithOwnersAndTitlesOfEveryEncoding) {
     EXPECT_EQ(desktop->windowTitle(compound), QStringLiteral("Grüße łód€"));
 }
 
-TEST_P(X11Desktop, WithoutWindowManagerListsHiddenWindowsButNoOverrideRedirectOnes) {
-    if (withWindowManager()) {
-        GTEST_SKIP() << "a window manager lists only the windows it manages";
-    }
+// A window manager lists only the windows it manages.
+TEST_F(X11DesktopWithoutWindowManager, ListsHiddenWindowsButNoOverrideRedirectOnes) {
     const xcb_window_t hidden = client->createWindow(10, 10, 50, 50);
     client->setLatin1Name(hidden, QStringLiteral("Hidden"));
     const xcb_window_t menu = client->createWindow(10, 10, 50, 50, true);
@@ -212,10 +234,7 @@ TEST_P(X11Desktop, TopmostOnAndOffKeepsTheWindowAndItsGeometry) {
     EXPECT_EQ(desktop->windowTitle(ours), QStringLiteral("Tarvio"));
 }
 
-TEST_P(X11Desktop, TopmostSetBeforeMappingHoldsOnceMapped) {
-    if (!withWindowManager()) {
-        GTEST_SKIP() << "only a window manager keeps the state";
-    }
+TEST_F(X11DesktopWithOpenbox, TopmostSetBeforeMappingHoldsOnceMapped) {
     const xcb_window_t window = client->createWindow(30, 30, 100, 100);
     client->setLatin1Name(window, QStringLiteral("Tarvio"));
     ASSERT_TRUE(desktop->setTopmost(window, true));
