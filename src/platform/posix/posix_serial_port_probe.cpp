@@ -1,0 +1,139 @@
+#include "platform/posix/posix_serial_port_probe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A lock file holds the owner's process id: as text ("     1234\n") or, in
+// the old binary form, as four bytes in the machine's order.
+pid_t lockOwner(const QByteArray& content) {
+    bool isNumber = false;
+    const int asText = content.trimmed().toInt(&isNumber);
+    if (isNumber)
+        return asText;
+    if (content.size() == static_cast<qsizetype>(sizeof(int32_t))) {
+        int32_t binary = 0;
+        memcpy(&binary, content.constData(), sizeof binary);
+        return binary;
+    }
+    return 0;
+}
+
+bool processLives(pid_t pid) {
+    return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
+}
+
+// The names lock files use for a device: its own name ("ttyS0"), and for a
+// device in a subfolder of /dev the path below /dev with "_" ("pts_3").
+QStringList lockNames(const QString& devicePath) {
+    QStringList names{QFileInfo(devicePath).fileName()};
+    if (devicePath.startsWith(QStringLiteral("/dev/"))) {
+        QString below = devicePath.mid(5);
+        if (below.contains(u'/'))
+            names << below.replace(u'/', u'_');
+    }
+    return names;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    if (S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode))
+        return a.st_rdev == b.st_rdev;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool processHasOpen(const QByteArray& fdFolder, const struct stat& device) {
+    DIR* folder = opendir(fdFolder.constData());
+    if (!folder)
+        return false; // another user's process: we may not look
+    bool found = false;
+    while (const dirent* entry = readdir(folder)) {
+        struct stat target {};
+        const QByteArray path = fdFolder + '/' + entry->d_name;
+        if (entry->d_name[0] != '.' && stat(path.constData(), &target) == 0 &&
+            sameFile(target, device)) {
+            found = true;
+            break;
+        }
+    }
+    closedir(folder);
+    return found;
+}
+
+// Another process with the device open, as far as /proc lets us see.
+bool openByAnotherProcess(const struct stat& device) {
+    DIR* processes = opendir("/proc");
+    if (!processes)
+        return false;
+    const QByteArray ownPid = QByteArray::number(getpid());
+    bool found = false;
+    while (const dirent* entry = readdir(processes)) {
+        const QByteArray name(entry->d_name);
+        if (name.isEmpty() || !std::isdigit(static_cast<unsigned char>(name[0])) || name == ownPid)
+            continue;
+        if (processHasOpen("/proc/" + name + "/fd", device)) {
+            found = true;
+            break;
+        }
+    }
+    closedir(processes);
+    return found;
+}
+
+} // namespace
+
+QStringList PosixSerialPortProbe::defaultLockFolders() {
+    return {QStringLiteral("/var/lock"), QStringLiteral("/run/lock")};
+}
+
+PosixSerialPortProbe::PosixSerialPortProbe(QStringList lockFolders)
+    : lockFolders_(std::move(lockFolders)) {}
+
+bool PosixSerialPortProbe::canOpen(const QString& devicePath) {
+    // /dev/serial/by-id/... names a link; locks and descriptors name the device.
+    const QString device = QFileInfo(devicePath).canonicalFilePath();
+    if (device.isEmpty() || lockedByLivingProcess(device))
+        return false;
+    const QByteArray native = QFile::encodeName(device);
+    const int fd = open(native.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool idle = true;
+    // Root may open a port that another program opened exclusively.
+    int exclusive = 0;
+    if (ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive)
+        idle = false;
+    else if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        idle = false;
+    else
+        flock(fd, LOCK_UN);
+    struct stat opened {};
+    if (idle && fstat(fd, &opened) == 0)
+        idle = !openByAnotherProcess(opened);
+    close(fd);
+    return idle;
+}
+
+bool PosixSerialPortProbe::lockedByLivingProcess(const QString& devicePath) const {
+    for (const QString& folder : lockFolders_) {
+        for (const QString& name : lockNames(devicePath)) {
+            QFile lock(folder + QStringLiteral("/LCK..") + name);
+            if (!lock.open(QIODevice::ReadOnly))
+                continue;
+            if (processLives(lockOwner(lock.read(64))))
+                return true;
+        }
+    }
+    return false;
+}

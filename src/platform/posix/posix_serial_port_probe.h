@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/serial_port_probe.h"
+
+#include <QStringList>
+
+// Probes a serial device without touching its settings. The line counts as
+// held when the device cannot be opened (missing, no permission, opened
+// exclusively by another program) or when another program holds it: a UUCP
+// lock file naming a living process, an advisory lock on the device, or an
+// open descriptor of another process. Root may open an exclusive port, so the
+// other checks matter there.
+class PosixSerialPortProbe : public SerialPortProbe {
+public:
+    // The folders searched for "LCK..<name>" lock files.
+    static QStringList defaultLockFolders();
+
+    explicit PosixSerialPortProbe(QStringList lockFolders = defaultLockFolders());
+
+    bool canOpen(const QString& devicePath) override;
+
+private:
+    bool lockedByLivingProcess(const QString& devicePath) const;
+
+    QStringList lockFolders_;
+};

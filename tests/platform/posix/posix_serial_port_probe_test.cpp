@@ -1,0 +1,153 @@
+#include "platform/posix/posix_serial_port_probe.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// A pseudo-terminal stands in for the modem's port; the test keeps its master
+// side open, so its other side can be opened like a serial device.
+class SerialPortProbe : public testing::Test {
+protected:
+    void SetUp() override {
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        port = QString::fromLocal8Bit(ptsname(master));
+        ASSERT_TRUE(lockFolder.isValid());
+        ASSERT_TRUE(otherLockFolder.isValid());
+    }
+    void TearDown() override {
+        if (held >= 0)
+            close(held);
+        close(master);
+    }
+
+    int openPort() {
+        held = open(QFile::encodeName(port).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        return held;
+    }
+    void writeLock(const QString& folder, const QByteArray& content) {
+        QFile lock(folder + QStringLiteral("/LCK..") + port.section(u'/', -1));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(content);
+    }
+    static pid_t deadPid() {
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(0);
+        waitpid(child, nullptr, 0);
+        return child;
+    }
+    static QByteArray binaryPid(pid_t pid) {
+        const int32_t value = pid;
+        return QByteArray(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+
+    QTemporaryDir lockFolder;
+    QTemporaryDir otherLockFolder;
+    PosixSerialPortProbe probe{{lockFolder.path(), otherLockFolder.path()}};
+    int master = -1;
+    int held = -1;
+    QString port;
+};
+
+TEST_F(SerialPortProbe, AFreePortOpensAndKeepsItsSettings) {
+    termios before{};
+    ASSERT_EQ(tcgetattr(master, &before), 0);
+    EXPECT_TRUE(probe.canOpen(port));
+    EXPECT_TRUE(probe.canOpen(port)) << "released after the first probe";
+    termios after{};
+    ASSERT_EQ(tcgetattr(master, &after), 0);
+    EXPECT_EQ(memcmp(&before, &after, sizeof before), 0);
+}
+
+TEST_F(SerialPortProbe, AMissingPortIsBusy) {
+    EXPECT_FALSE(probe.canOpen(QStringLiteral("/dev/ttyNoSuchPort99")));
+    EXPECT_FALSE(probe.canOpen(QString()));
+}
+
+TEST_F(SerialPortProbe, LockFilesCountOnlyWhenTheyNameALivingProcess) {
+    const struct {
+        const char* name;
+        QByteArray content;
+        bool busy;
+    } cases[] = {
+        {"living, as text", QByteArray::number(getpid()).rightJustified(10) + '\n', true},
+        {"living, binary", binaryPid(getpid()), true},
+        {"dead, as text", QByteArray::number(deadPid()).rightJustified(10) + '\n', false},
+        {"dead, binary", binaryPid(deadPid()), false},
+        {"garbage", "not a pid\n", false},
+        {"empty", "", false},
+        {"negative", "-1\n", false},
+    };
+    for (const auto& c : cases) {
+        writeLock(lockFolder.path(), c.content);
+        EXPECT_EQ(probe.canOpen(port), !c.busy) << c.name;
+    }
+}
+
+TEST_F(SerialPortProbe, ALockInAnyLockFolderAndUnderALinkedNameCounts) {
+    writeLock(otherLockFolder.path(), QByteArray::number(getpid()) + '\n');
+    QTemporaryDir links;
+    const QString byId = links.path() + QStringLiteral("/usb-Modem_1234-if00");
+    ASSERT_TRUE(QFile::link(port, byId));
+    EXPECT_FALSE(probe.canOpen(byId));
+    EXPECT_FALSE(probe.canOpen(port));
+}
+
+TEST_F(SerialPortProbe, AnAdvisoryLockOnTheDeviceIsBusy) {
+    ASSERT_GE(openPort(), 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    EXPECT_FALSE(probe.canOpen(port));
+    flock(held, LOCK_UN);
+    EXPECT_TRUE(probe.canOpen(port)) << "our own descriptor does not count";
+}
+
+TEST_F(SerialPortProbe, AnExclusiveOpenIsBusyEvenForRoot) {
+    ASSERT_GE(openPort(), 0);
+    ASSERT_EQ(ioctl(held, TIOCEXCL), 0);
+    EXPECT_FALSE(probe.canOpen(port));
+    ASSERT_EQ(ioctl(held, TIOCNXCL), 0);
+    EXPECT_TRUE(probe.canOpen(port));
+}
+
+TEST_F(SerialPortProbe, AnotherProcessWithThePortOpenIsBusy) {
+    int ready[2];
+    ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+    const QByteArray path = QFile::encodeName(port);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = open(path.constData(), O_RDWR | O_NOCTTY);
+        const char state = fd >= 0 ? 'y' : 'n';
+        (void)!write(ready[1], &state, 1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    pollfd wanted{ready[0], POLLIN, 0};
+    char state = 0;
+    ASSERT_EQ(poll(&wanted, 1, 10000), 1);
+    ASSERT_EQ(read(ready[0], &state, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(state, 'y');
+
+    EXPECT_FALSE(probe.canOpen(port));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(probe.canOpen(port));
+}
+
+} // namespace

@@ -1,0 +1,270 @@
+#include "platform/x11/compound_text.h"
+#include "platform/x11/x11_desktop_windows.h"
+#include "x11_test_client.h"
+#include "xvfb_server.h"
+
+#include <QMap>
+#include <gtest/gtest.h>
+
+namespace {
+
+enum class WindowManager { None, Openbox };
+
+// Each test gets a server of its own, with or without a window manager.
+class X11DesktopBase : public testing::Test {
+protected:
+    virtual WindowManager windowManager() const = 0;
+
+    void SetUp() override {
+        ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+        if (withWindowManager()) {
+            ASSERT_TRUE(server.startWindowManager()) << "openbox did not start";
+        }
+        client = std::make_unique<X11TestClient>(server.display());
+        desktop = std::make_unique<X11DesktopWindows>(server.display());
+        ASSERT_TRUE(client->isOpen());
+    }
+
+    bool withWindowManager() const { return windowManager() == WindowManager::Openbox; }
+
+    xcb_window_t mappedWindow(const QString& title, int x = 50, int y = 60) {
+        const xcb_window_t window = client->createWindow(x, y, 200, 120);
+        client->setLatin1Name(window, title);
+        client->map(window);
+        settle(window);
+        return window;
+    }
+
+    // A window manager frames a new window on its own time; until then the
+    // window's position is not yet the one it keeps.
+    void settle(xcb_window_t window) {
+        if (!withWindowManager())
+            return;
+        EXPECT_TRUE(eventually([&] {
+            return !client->cardinals(window, "_NET_FRAME_EXTENTS").empty() &&
+                   client->parent(window) != client->root();
+        }));
+        std::optional<WindowRect> previous;
+        EXPECT_TRUE(eventually([&] {
+            const std::optional<WindowRect> current = desktop->windowRect(window);
+            const bool still = current && current == previous;
+            previous = current;
+            return still;
+        }));
+    }
+
+    // Our windows as the walk lists them, topmost first, once all of them are listed.
+    QList<TopLevelWindow> walkOf(const std::vector<xcb_window_t>& ours) {
+        QList<TopLevelWindow> found;
+        eventually([&] {
+            found.clear();
+            for (const TopLevelWindow& window : desktop->topLevelWindows()) {
+                if (std::find(ours.begin(), ours.end(), window.id) != ours.end())
+                    found << window;
+            }
+            return found.size() == static_cast<qsizetype>(ours.size());
+        });
+        return found;
+    }
+
+    std::vector<WindowId> idsOf(const QList<TopLevelWindow>& windows) {
+        std::vector<WindowId> ids;
+        for (const TopLevelWindow& window : windows)
+            ids.push_back(window.id);
+        return ids;
+    }
+
+    // Activates the window by its title and waits until it is the first of ours.
+    bool bringToFront(xcb_window_t window, const QString& title,
+                      const std::vector<xcb_window_t>& ours) {
+        return desktop->activateWindowByTitle(title) &&
+               eventually([&] { return idsOf(walkOf(ours)).front() == window; });
+    }
+
+    bool hasAbove(xcb_window_t window) {
+        const std::vector<uint32_t> states = client->cardinals(window, "_NET_WM_STATE");
+        return std::find(states.begin(), states.end(), client->atom("_NET_WM_STATE_ABOVE")) !=
+               states.end();
+    }
+
+    XvfbServer server;
+    std::unique_ptr<X11TestClient> client;
+    std::unique_ptr<X11DesktopWindows> desktop;
+};
+
+class X11Desktop : public X11DesktopBase, public testing::WithParamInterface<WindowManager> {
+protected:
+    WindowManager windowManager() const override { return GetParam(); }
+};
+
+class X11DesktopWithoutWindowManager : public X11DesktopBase {
+protected:
+    WindowManager windowManager() const override { return WindowManager::None; }
+};
+
+class X11DesktopWithOpenbox : public X11DesktopBase {
+protected:
+    WindowManager windowManager() const override { return WindowManager::Openbox; }
+};
+
+TEST_P(X11Desktop, WalksWindowsTopmostFirstWithOwnersAndTitlesOfEveryEncoding) {
+    const xcb_window_t plain = mappedWindow(QStringLiteral("WinCIM"));
+
+    const xcb_window_t utf8Only = client->createWindow(80, 90, 200, 120);
+    client->setUtf8Name(utf8Only, QStringLiteral("CompuServe – Ünïcødé ☺"));
+    client->map(utf8Only);
+    settle(utf8Only);
+
+    const xcb_window_t compound = client->createWindow(110, 120, 200, 120);
+    // Latin-1 in the default right half, Latin-2 after its designation, then UTF-8.
+    client->setProperty(compound, XCB_ATOM_WM_NAME, client->atom("COMPOUND_TEXT"),
+                        QByteArray("Gr\xfc\xdf"
+                                   "e \x1b-B\xb3\xf3"
+                                   "d\x1b%G\xe2\x82\xac\x1b%@"));
+    client->map(compound);
+    settle(compound);
+
+    const xcb_window_t dialog = client->createWindow(140, 150, 100, 80);
+    client->setLatin1Name(dialog, QStringLiteral("Verbinden"));
+    client->setTransientFor(dialog, plain);
+    client->map(dialog);
+    settle(dialog);
+
+    const QList<TopLevelWindow> walk = walkOf({plain, utf8Only, compound, dialog});
+    // Openbox keeps a transient directly above the window it belongs to.
+    const std::vector<WindowId> expected =
+        withWindowManager() ? std::vector<WindowId>{compound, utf8Only, dialog, plain}
+                            : std::vector<WindowId>{dialog, compound, utf8Only, plain};
+    EXPECT_EQ(idsOf(walk), expected);
+    QMap<WindowId, TopLevelWindow> byId;
+    for (const TopLevelWindow& window : walk)
+        byId[window.id] = window;
+    EXPECT_EQ(byId[dialog].owner, plain);
+    EXPECT_EQ(byId[dialog].title, QStringLiteral("Verbinden"));
+    EXPECT_EQ(byId[compound].title, QStringLiteral("Grüße łód€"));
+    EXPECT_EQ(byId[compound].owner, noWindow);
+    EXPECT_EQ(byId[utf8Only].title, QStringLiteral("CompuServe – Ünïcødé ☺"));
+    EXPECT_EQ(byId[plain].title, QStringLiteral("WinCIM"));
+    EXPECT_EQ(byId[plain].owner, noWindow);
+    EXPECT_EQ(desktop->windowTitle(compound), QStringLiteral("Grüße łód€"));
+}
+
+// A window manager lists only the windows it manages.
+TEST_F(X11DesktopWithoutWindowManager, ListsHiddenWindowsButNoOverrideRedirectOnes) {
+    const xcb_window_t hidden = client->createWindow(10, 10, 50, 50);
+    client->setLatin1Name(hidden, QStringLiteral("Hidden"));
+    const xcb_window_t menu = client->createWindow(10, 10, 50, 50, true);
+    client->setLatin1Name(menu, QStringLiteral("Menu"));
+    client->map(menu);
+    const xcb_window_t shown = mappedWindow(QStringLiteral("Shown"));
+
+    const std::vector<WindowId> listed = idsOf(desktop->topLevelWindows());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), hidden), listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), shown), listed.end());
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), menu), listed.end());
+}
+
+TEST_P(X11Desktop, AVanishedWindowReadsAsNoTitleAndNoRect) {
+    const xcb_window_t window = mappedWindow(QStringLiteral("Short-lived"));
+    xcb_destroy_window(client->xcb(), window);
+    client->sync();
+    EXPECT_EQ(desktop->windowTitle(window), QString());
+    EXPECT_FALSE(desktop->windowRect(window));
+    EXPECT_FALSE(desktop->setWindowTitle(window, QStringLiteral("x")));
+    EXPECT_FALSE(desktop->moveWindow(window, WindowRect{0, 0, 10, 10}, true));
+    EXPECT_FALSE(desktop->setTopmost(window, true));
+    // The connection survives the errors.
+    const xcb_window_t next = mappedWindow(QStringLiteral("Next"));
+    EXPECT_EQ(walkOf({next}).value(0).title, QStringLiteral("Next"));
+}
+
+TEST_P(X11Desktop, MarkingATitleIsSeenByOtherClientsAndLeavesTheWindowInPlace) {
+    const xcb_window_t window = mappedWindow(QStringLiteral("WinCIM"), 300, 200);
+    ASSERT_TRUE(eventually([&] {
+        const std::optional<WindowRect> rect = desktop->windowRect(window);
+        return rect && rect->width() == 200 && rect->height() == 120;
+    }));
+    const WindowRect before = *desktop->windowRect(window);
+
+    const QString marked = QStringLiteral("WinCIM  Kosten 12,50 €");
+    ASSERT_TRUE(desktop->setWindowTitle(window, marked));
+    ASSERT_TRUE(desktop->moveWindow(window, before, true));
+
+    EXPECT_EQ(client->property(window, client->atom("_NET_WM_NAME")),
+              std::make_pair(client->atom("UTF8_STRING"), marked.toUtf8()));
+    const auto [legacyType, legacyBytes] = client->property(window, XCB_ATOM_WM_NAME);
+    EXPECT_EQ(legacyType, client->atom("COMPOUND_TEXT"));
+    EXPECT_EQ(decodeCompoundText(legacyBytes), marked);
+    EXPECT_EQ(walkOf({window}).value(0).title, marked);
+
+    ASSERT_TRUE(desktop->setWindowTitle(window, QStringLiteral("WinCIM  Kosten 12,50 DM")));
+    EXPECT_EQ(client->property(window, XCB_ATOM_WM_NAME),
+              std::make_pair(xcb_atom_t{XCB_ATOM_STRING}, QByteArray("WinCIM  Kosten 12,50 DM")));
+    ASSERT_TRUE(desktop->moveWindow(window, before, true));
+
+    // A shift would come from the window manager, which acts on its own time.
+    EXPECT_FALSE(eventually([&] { return desktop->windowRect(window) != before; },
+                            std::chrono::milliseconds(300)));
+}
+
+TEST_P(X11Desktop, TopmostOnAndOffKeepsTheWindowAndItsGeometry) {
+    const xcb_window_t ours = mappedWindow(QStringLiteral("Tarvio"), 400, 300);
+    ASSERT_TRUE(eventually([&] { return desktop->windowRect(ours).has_value(); }));
+    const WindowRect before = *desktop->windowRect(ours);
+    const xcb_window_t other = mappedWindow(QStringLiteral("Other"), 420, 320);
+    ASSERT_TRUE(bringToFront(other, QStringLiteral("Other"), {ours, other}));
+
+    ASSERT_TRUE(desktop->setTopmost(ours, true));
+    if (withWindowManager()) {
+        EXPECT_TRUE(eventually([&] { return hasAbove(ours); }));
+    }
+    EXPECT_TRUE(eventually([&] { return idsOf(walkOf({ours, other})).front() == ours; }));
+    // A window mapped later stays below a topmost one where a window manager keeps layers.
+    const xcb_window_t later = mappedWindow(QStringLiteral("Later"), 440, 340);
+    if (withWindowManager()) {
+        EXPECT_EQ(idsOf(walkOf({ours, later})).front(), ours);
+    }
+    EXPECT_EQ(desktop->windowRect(ours), before);
+
+    ASSERT_TRUE(desktop->setTopmost(ours, false));
+    if (withWindowManager()) {
+        EXPECT_TRUE(eventually([&] { return !hasAbove(ours); }));
+    }
+    EXPECT_EQ(desktop->windowRect(ours), before);
+    EXPECT_EQ(desktop->windowTitle(ours), QStringLiteral("Tarvio"));
+}
+
+TEST_F(X11DesktopWithOpenbox, TopmostSetBeforeMappingHoldsOnceMapped) {
+    const xcb_window_t window = client->createWindow(30, 30, 100, 100);
+    client->setLatin1Name(window, QStringLiteral("Tarvio"));
+    ASSERT_TRUE(desktop->setTopmost(window, true));
+    client->map(window);
+    EXPECT_TRUE(eventually([&] { return hasAbove(window); }));
+}
+
+TEST_P(X11Desktop, ActivatesTheWindowWithExactlyThatTitle) {
+    const xcb_window_t excel = mappedWindow(QStringLiteral("Microsoft Excel - tarvio.txt"));
+    const xcb_window_t other = mappedWindow(QStringLiteral("Microsoft Excel"));
+    ASSERT_TRUE(bringToFront(other, QStringLiteral("Microsoft Excel"), {excel, other}));
+    EXPECT_TRUE(eventually([&] { return client->inputFocus() == other; }));
+
+    ASSERT_TRUE(
+        bringToFront(excel, QStringLiteral("Microsoft Excel - tarvio.txt"), {excel, other}));
+    EXPECT_TRUE(eventually([&] { return client->inputFocus() == excel; }));
+    if (withWindowManager()) {
+        EXPECT_EQ(client->cardinals(client->root(), "_NET_ACTIVE_WINDOW"),
+                  std::vector<uint32_t>{excel});
+    }
+
+    EXPECT_FALSE(desktop->activateWindowByTitle(QStringLiteral("Microsoft")));
+    EXPECT_FALSE(desktop->activateWindowByTitle(QString()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, X11Desktop,
+                         testing::Values(WindowManager::None, WindowManager::Openbox),
+                         [](const testing::TestParamInfo<WindowManager>& row) {
+                             return std::string(row.param == WindowManager::None ? "NoWindowManager"
+                                                                                 : "Openbox");
+                         });
+
+} // namespace
