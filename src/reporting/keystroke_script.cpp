@@ -1,17 +1,5 @@
 #include "reporting/keystroke_script.h"
 
-QString escapeKeystrokeText(const QString& text) {
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == u'%' || c == u'{' || c == u'}')
-            escaped += u'{' + QString(c) + u'}';
-        else
-            escaped += c;
-    }
-    return escaped;
-}
-
 bool usesEnglishMenus(const QString& spreadsheetLanguage) {
     return spreadsheetLanguage == QStringLiteral("E");
 }

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "platform/keystroke_notation.h"
+
 #include <QString>
 #include <QStringList>
-
-// Text to be typed literally in the keystroke notation: "%" becomes "{%}", "{"
-// becomes "{{}" and "}" becomes "{}}", so that a path can never read as a key.
-QString escapeKeystrokeText(const QString& text);
 
 // True only for "E"; every other language, "e" included, gets the German menus.
 bool usesEnglishMenus(const QString& spreadsheetLanguage);
