@@ -3,8 +3,10 @@
 #include "meter/ui/main_window.h"
 #include "platform/drive_folder.h"
 #include "platform/single_instance.h"
+#include "platform/x11/x11_display_check.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
     // Before any window or file: a second start ends here without a trace.
@@ -12,6 +14,17 @@ int main(int argc, char* argv[]) {
     if (instance.tryAcquire() == SingleInstanceLock::Result::HeldByAnother)
         return 0;
     ensureDefaultDrives();
+
+    // The meter sees the desktop through X11; without it there is nothing to meter.
+    const QString noDisplay = x11UnavailableMessage();
+    if (!noDisplay.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(noDisplay));
+        return 1;
+    }
+    // On Wayland with XWayland our own window must be an X11 window too, or the
+    // walk would not see it and it could not be kept on top.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarvio"));

@@ -1,18 +1,21 @@
 #pragma once
 
 #include "app/qt_ui_events.h"
-#include "app/stand_in_platform.h"
 #include "layouts/ui/message_boxes.h"
 #include "meter/ui/platform_services.h"
 #include "platform/dos_paths.h"
 #include "platform/gio/gio_network_drives.h"
 #include "platform/locale_formats.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_program_launcher.h"
+#include "platform/posix/posix_serial_port_probe.h"
 #include "platform/system_clock.h"
+#include "platform/x11/x11_desktop_windows.h"
+#include "platform/x11/x11_keystroke_sender.h"
 #include "settings/settings_file.h"
 
 // The platform the program runs on: one object of each kind, alive for the
-// whole run. To wire in a real implementation, change the type of its member.
+// whole run. The desktop and the keystrokes use X11 connections of their own.
 class RealPlatform {
 public:
     RealPlatform();
@@ -22,14 +25,14 @@ public:
 private:
     DosPaths dosPaths;
     SettingsFile settingsFile;
-    NoDesktopWindows desktop;
+    X11DesktopWindows desktop;
     QtUiEvents events;
-    FreePortProbe serialPort;
+    PosixSerialPortProbe serialPort;
     SystemClock clock;
     LocaleFormats formats;
     PosixFileSystem files;
-    DetachedLauncher launcher;
-    NoKeystrokes keystrokes;
+    PosixProgramLauncher launcher;
+    X11KeystrokeSender keystrokes;
     GioNetworkDrives networkDrives;
     MessageBoxes dialogs;
 };
