@@ -3,7 +3,7 @@
 #include "layouts/ui/form_builder.h"
 #include "layouts/ui/simple_combo_box.h"
 #include "layouts/window_layouts.h"
-#include "widget_test_support.h"
+#include "fakes/widget_test_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #include "layouts/ui/message_boxes.h"
-#include "widget_test_support.h"
+#include "fakes/widget_test_support.h"
 
 #include <QAbstractButton>
 #include <QTimer>

@@ -1,5 +1,5 @@
 #include "layouts/ui/program_icon.h"
-#include "widget_test_support.h"
+#include "fakes/widget_test_support.h"
 
 #include <QImage>
 #include <QSet>

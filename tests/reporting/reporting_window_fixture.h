@@ -1,12 +1,9 @@
 #pragma once
 
-#include "fakes/fake_desktop_windows.h"
-#include "fakes/fake_platform.h"
-#include "layouts/widget_test_support.h"
+#include "fakes/fake_services.h"
+#include "fakes/widget_test_support.h"
 #include "meter/ui/program_windows.h"
-#include "platform/locale_formats.h"
 #include "reporting/ui/reporting_window.h"
-#include "settings/settings_file.h"
 #include "windows/ui/info_window.h"
 #include "windows/ui/network_window.h"
 
@@ -24,9 +21,9 @@
 
 // The program's windows over fakes, with drives c: and d: as real temporary
 // directories in an injected drive folder. The journals lie in c:\data.
-class ReportingWindowTest : public ::testing::Test {
+class ReportingWindowTest : public ::testing::Test, protected FakeServices {
 protected:
-    ReportingWindowTest() {
+    ReportingWindowTest() : FakeServices(QLocale::c()) {
         ensureApplication();
         QDir().mkpath(driveFolder());
         makeDrive(QStringLiteral("c:"), QStringLiteral("drive_c"));
@@ -38,9 +35,7 @@ protected:
         makeFile(QStringLiteral("drive_d/top.tvc"));
         QDir().mkpath(native(QStringLiteral("drive_c/empty")));
 
-        windows = std::make_unique<ProgramWindows>(
-            PlatformServices{desktop, events, serialPort, clock, formats, files, launcher,
-                             keystrokes, networkDrives, dialogs, dosPaths, settingsFile});
+        windows = std::make_unique<ProgramWindows>(services());
         windows->mainWindow.stopMetering = [this] { ++meteringStops; };
         ProgramSettings& settings = windows->settings;
         settings.dataDirectory = QStringLiteral("c:\\data\\");
@@ -138,19 +133,6 @@ protected:
         EXPECT_TRUE(button("Command2")->isEnabled());
     }
 
-    QTemporaryDir home;
-    DosPaths dosPaths{driveFolder()};
-    SettingsFile settingsFile{home.path() + QStringLiteral("/info.ini")};
-    FakeDesktopWindows desktop;
-    FakeUiEvents events;
-    FakeSerialPortProbe serialPort;
-    FakeClock clock;
-    LocaleFormats formats{QLocale::c()};
-    FakeFileSystem files;
-    FakeLauncher launcher;
-    FakeKeystrokes keystrokes;
-    FakeNetworkDrives networkDrives;
-    FakeDialogs dialogs;
     int meteringStops = 0;
     std::unique_ptr<ProgramWindows> windows;
 };

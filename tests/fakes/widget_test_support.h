@@ -9,7 +9,7 @@ inline void ensureApplication() {
     if (QCoreApplication::instance())
         return;
     static int argc = 1;
-    static char name[] = "test_layouts";
+    static char name[] = "tarvio_tests";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
 }
