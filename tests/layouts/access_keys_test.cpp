@@ -1,6 +1,6 @@
+#include "fakes/widget_test_support.h"
 #include "layouts/ui/form.h"
 #include "layouts/window_layouts.h"
-#include "fakes/widget_test_support.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -1,9 +1,9 @@
+#include "fakes/widget_test_support.h"
 #include "layouts/ui/fonts.h"
 #include "layouts/ui/form.h"
 #include "layouts/ui/form_builder.h"
 #include "layouts/ui/simple_combo_box.h"
 #include "layouts/window_layouts.h"
-#include "fakes/widget_test_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>
