@@ -22,6 +22,9 @@ std::unique_ptr<QMessageBox> makeBox(QWidget* parent, const QString& text, const
     box->setWindowTitle(title.isEmpty() ? programTitle : title);
     box->setIcon(icon);
     box->setStandardButtons(buttons);
+    // The main window usually stays above all others; a box beneath it would
+    // hide the question the program waits for.
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
     return box;
 }
 
