@@ -18,11 +18,11 @@ void installFontSubstitutions() {
     (void)installed;
 }
 
-QFont makeFont(const FontSpec& spec) {
+QFont makeFont(const FontSpec& wanted) {
     installFontSubstitutions();
-    QFont font(spec.family);
-    font.setPointSizeF(spec.points);
-    font.setBold(spec.bold);
-    font.setUnderline(spec.underline);
+    QFont font(wanted.family);
+    font.setPointSizeF(wanted.points);
+    font.setBold(wanted.bold);
+    font.setUnderline(wanted.underline);
     return font;
 }

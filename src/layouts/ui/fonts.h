@@ -13,4 +13,4 @@ void installFontSubstitutions();
 // The sans families tried, in this order, for a missing window font.
 QStringList windowFontSubstitutes();
 
-QFont makeFont(const FontSpec& spec);
+QFont makeFont(const FontSpec& wanted);
