@@ -252,8 +252,11 @@ TEST_P(X11Desktop, ActivatesTheWindowWithExactlyThatTitle) {
         bringToFront(excel, QStringLiteral("Microsoft Excel - tarvio.txt"), {excel, other}));
     EXPECT_TRUE(eventually([&] { return client->inputFocus() == excel; }));
     if (withWindowManager()) {
-        EXPECT_EQ(client->cardinals(client->root(), "_NET_ACTIVE_WINDOW"),
-                  std::vector<uint32_t>{excel});
+        // openbox announces the active window once it sees the focus arrive.
+        EXPECT_TRUE(eventually([&] {
+            return client->cardinals(client->root(), "_NET_ACTIVE_WINDOW") ==
+                   std::vector<uint32_t>{excel};
+        }));
     }
 
     EXPECT_FALSE(desktop->activateWindowByTitle(QStringLiteral("Microsoft")));

@@ -154,8 +154,16 @@ public:
                 if (!managing)
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
+            // The next client may be given the probe's window id: until openbox
+            // has let go of the probe, it would take that client's first window
+            // for the probe and give it the probe's place and size.
             xcb_destroy_window(connection, probe);
             xcb_flush(connection);
+            for (int i = 0; i < 500 && managing && !xcb_connection_has_error(connection); ++i) {
+                if (!xvfb_detail::clientListHolds(connection, root, probe))
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
         }
         xcb_disconnect(connection);
         return managing;

@@ -1,0 +1,234 @@
+#include "fakes/fake_platform.h"
+#include "journal/cost_journal.h"
+#include "meter/cost_meter_tick.h"
+#include "platform/locale_formats.h"
+#include "platform/posix/posix_serial_port_probe.h"
+#include "platform/x11/x11_desktop_windows.h"
+#include "x11_test_client.h"
+#include "xvfb_server.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+// The cost tick on a real X server, over a real pseudo-terminal: the pieces
+// that each have their own tests, put together as the program runs them.
+
+namespace {
+
+enum class WindowManager { None, Openbox };
+
+const QString clientTitle = QStringLiteral("WinCIM +");
+const QString costMarker = QStringLiteral("  Kosten ");
+
+// A dialler of its own that holds the line: a child process with the port's
+// terminal side open. posix_spawn returns once the child has run exec, so the
+// port is open by then.
+class LineHolder {
+public:
+    explicit LineHolder(const QString& port) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const QByteArray path = QFile::encodeName(port);
+        posix_spawn_file_actions_addopen(&actions, 0, path.constData(), O_RDWR | O_NOCTTY, 0);
+        char sleepName[] = "sleep";
+        char seconds[] = "120";
+        char* argv[] = {sleepName, seconds, nullptr};
+        if (posix_spawnp(&pid_, "sleep", &actions, nullptr, argv, environ) != 0)
+            pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~LineHolder() { hangUp(); }
+    LineHolder(const LineHolder&) = delete;
+    LineHolder& operator=(const LineHolder&) = delete;
+
+    bool holding() const { return pid_ > 0; }
+    void hangUp() {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+
+private:
+    pid_t pid_ = 0;
+};
+
+struct Geometry {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Geometry&) const = default;
+};
+
+class TickEndToEnd : public testing::TestWithParam<WindowManager> {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+        if (GetParam() == WindowManager::Openbox) {
+            ASSERT_TRUE(server.startWindowManager()) << "openbox did not start";
+        }
+        client = std::make_unique<X11TestClient>(server.display());
+        desktop = std::make_unique<X11DesktopWindows>(server.display());
+        ASSERT_TRUE(client->isOpen());
+        ASSERT_TRUE(lockFolder.isValid());
+        openPort();
+        journal().startJournalPeriod(clock.now().date());
+    }
+    void TearDown() override {
+        if (master >= 0)
+            close(master);
+    }
+
+    void openPort() {
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        port = QString::fromLocal8Bit(ptsname(master));
+    }
+
+    // The client's main window and a dialog of it, both listed by the walk.
+    void openClientWindows() {
+        clientWindow = client->createWindow(70, 80, 400, 300);
+        client->setLatin1Name(clientWindow, clientTitle);
+        client->map(clientWindow);
+        settle(clientWindow);
+        dialog = client->createWindow(120, 140, 200, 100);
+        client->setLatin1Name(dialog, QStringLiteral("Connect"));
+        client->setTransientFor(dialog, clientWindow);
+        client->map(dialog);
+        settle(dialog);
+        ASSERT_TRUE(eventually([&] { return listed(clientWindow) && listed(dialog); }));
+    }
+
+    bool listed(xcb_window_t window) {
+        const QList<TopLevelWindow> windows = desktop->topLevelWindows();
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](const TopLevelWindow& w) { return w.id == window; });
+    }
+
+    // A window manager frames a new window on its own time; until then the
+    // window's position is not yet the one it keeps.
+    void settle(xcb_window_t window) {
+        if (GetParam() != WindowManager::Openbox)
+            return;
+        ASSERT_TRUE(eventually([&] {
+            return !client->cardinals(window, "_NET_FRAME_EXTENTS").empty() &&
+                   client->parent(window) != client->root();
+        }));
+        std::optional<Geometry> previous;
+        ASSERT_TRUE(eventually([&] {
+            const Geometry current = geometryOf(window);
+            const bool still = previous == current;
+            previous = current;
+            return still;
+        }));
+    }
+
+    // Where the window's client area lies on the screen, as another client sees it.
+    Geometry geometryOf(xcb_window_t window) {
+        xcb_connection_t* c = client->xcb();
+        xcb_get_geometry_reply_t* size =
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+        xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, window, client->root(), 0, 0), nullptr);
+        Geometry geometry;
+        if (size && origin)
+            geometry = {origin->dst_x, origin->dst_y, size->width, size->height};
+        free(size);
+        free(origin);
+        return geometry;
+    }
+
+    // The title as another client reads it, in both of its properties.
+    QString utf8Title(xcb_window_t window) {
+        return QString::fromUtf8(client->property(window, client->atom("_NET_WM_NAME")).second);
+    }
+    QString latin1Title(xcb_window_t window) {
+        return QString::fromLatin1(client->property(window, XCB_ATOM_WM_NAME).second);
+    }
+
+    void tick() {
+        costMeterTick(state, MeterTickContext{*desktop, events, serialPort, clock, formats, files,
+                                              settings, port});
+    }
+
+    CostJournal journal() { return CostJournal(state.journal, files, formats, settings); }
+
+    XvfbServer server;
+    std::unique_ptr<X11TestClient> client;
+    std::unique_ptr<X11DesktopWindows> desktop;
+    QTemporaryDir lockFolder;
+    PosixSerialPortProbe serialPort{{lockFolder.path()}};
+    FakeUiEvents events;
+    FakeClock clock; // Tuesday 22 December 2026, 12:00: high-cost time
+    LocaleFormats formats{QLocale(QLocale::English, QLocale::UnitedStates)};
+    FakeFileSystem files;
+    ProgramSettings settings;
+    MeterState state;
+    int master = -1;
+    QString port;
+    xcb_window_t clientWindow = XCB_WINDOW_NONE;
+    xcb_window_t dialog = XCB_WINDOW_NONE;
+};
+
+TEST_P(TickEndToEnd, CountsWhileTheLineIsHeldAndMarksTheClientWindowInPlace) {
+    ASSERT_NO_FATAL_FAILURE(openClientWindows());
+    const Geometry before = geometryOf(clientWindow);
+    ASSERT_TRUE(serialPort.canOpen(port)) << "the port is free before the dialler takes it";
+    LineHolder dialler(port);
+    ASSERT_TRUE(dialler.holding());
+
+    tick();
+    client->sync();
+    EXPECT_EQ(utf8Title(clientWindow), clientTitle + costMarker) << "no cost counted before";
+    const QString firstCost = state.totalCostText;
+    EXPECT_EQ(firstCost, QStringLiteral("$0.06")); // 23.70 / 3600 * 5 * 1.68
+    tick();
+
+    client->sync();
+    const QString expectedTitle = clientTitle + costMarker + firstCost;
+    EXPECT_EQ(utf8Title(clientWindow), expectedTitle);
+    EXPECT_EQ(latin1Title(clientWindow), expectedTitle);
+    EXPECT_EQ(utf8Title(clientWindow).count(QStringLiteral("Kosten")), 1);
+    EXPECT_EQ(latin1Title(dialog), QStringLiteral("Connect")) << "the dialog stands for its owner";
+    EXPECT_EQ(geometryOf(clientWindow), before) << "marking leaves the window where it is";
+    EXPECT_EQ(state.counters.extendedHighSeconds, 10);
+    EXPECT_EQ(state.totalConnectSeconds, 10);
+    EXPECT_TRUE(state.check1Ticked);
+    EXPECT_EQ(state.modeText, extendedModeText);
+    EXPECT_EQ(state.totalConnectTimeText, formats.longTime(10));
+
+    dialler.hangUp();
+    const QString secondCost = state.totalCostText;
+    tick();
+
+    client->sync();
+    EXPECT_FALSE(state.check1Ticked);
+    EXPECT_EQ(state.counters.extendedHighSeconds, 10) << "an idle line counts nothing";
+    EXPECT_EQ(state.totalConnectSeconds, 10);
+    EXPECT_EQ(state.totalCostText, secondCost);
+    EXPECT_EQ(utf8Title(clientWindow), clientTitle + costMarker + secondCost);
+    EXPECT_EQ(latin1Title(clientWindow), clientTitle + costMarker + secondCost);
+    EXPECT_EQ(geometryOf(clientWindow), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tick, TickEndToEnd,
+                         testing::Values(WindowManager::None, WindowManager::Openbox),
+                         [](const testing::TestParamInfo<WindowManager>& row) {
+                             return std::string(row.param == WindowManager::None ? "NoWindowManager"
+                                                                                 : "Openbox");
+                         });
+
+} // namespace
