@@ -21,8 +21,10 @@ QString workingCopyPath(const QString& directory) {
 }
 
 SpreadsheetDriver::SpreadsheetDriver(const ProgramSettings& settings, SpreadsheetPlatform platform,
-                                     std::function<void()> stopMetering)
-    : settings_(settings), platform_(platform), stopMetering_(std::move(stopMetering)) {}
+                                     std::function<void()> stopMetering,
+                                     const WalkLifeline* lifeline)
+    : settings_(settings), platform_(platform), stopMetering_(std::move(stopMetering)),
+      lifeline_(lifeline) {}
 
 SpreadsheetActionResult SpreadsheetDriver::runChartAction(const ChosenJournal& chosen) {
     return driveSpreadsheet(Action::Chart, settings_.chartMacroPath, chosen);
@@ -32,27 +34,33 @@ SpreadsheetActionResult SpreadsheetDriver::runReportAction(const ChosenJournal& 
     return driveSpreadsheet(Action::Report, settings_.reportMacroPath, chosen);
 }
 
-void SpreadsheetDriver::findSpreadsheetWindow() {
+bool SpreadsheetDriver::findSpreadsheetWindow() {
+    const KeepWalking stillHere = lifeline_ ? lifeline_->keepWalking() : KeepWalking();
     spreadsheetTitle_.clear();
-    walkTopLevelWindows(platform_.desktop, platform_.events,
-                        [this](WindowId, const QString& title) {
-                            if (isSpreadsheetTitle(title))
-                                spreadsheetTitle_ = title;
-                        });
+    walkTopLevelWindows(
+        platform_.desktop, platform_.events,
+        [this](WindowId, const QString& title) {
+            if (isSpreadsheetTitle(title))
+                spreadsheetTitle_ = title;
+        },
+        stillHere);
+    return !stillHere || stillHere();
 }
 
 SpreadsheetActionResult SpreadsheetDriver::driveSpreadsheet(Action action, const QString& macroPath,
                                                             const ChosenJournal& chosen) {
     if (stopMetering_)
         stopMetering_();
-    findSpreadsheetWindow();
+    if (!findSpreadsheetWindow())
+        return SpreadsheetActionResult::Refused; // the program has been left meanwhile
     if (!spreadsheetTitle_.isEmpty()) {
         refuse(action);
         return SpreadsheetActionResult::Refused;
     }
     if (!launch(action))
         return SpreadsheetActionResult::Failed;
-    findSpreadsheetWindow();
+    if (!findSpreadsheetWindow())
+        return SpreadsheetActionResult::Refused;
     if (!spreadsheetTitle_.isEmpty()) {
         platform_.desktop.activateWindowByTitle(spreadsheetTitle_);
         if (action == Action::Report)

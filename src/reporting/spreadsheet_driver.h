@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meter/walk_lifeline.h"
 #include "platform/desktop_windows.h"
 #include "platform/file_system.h"
 #include "platform/keystroke_sender.h"
@@ -46,17 +47,20 @@ QString workingCopyPath(const QString& directory);
 class SpreadsheetDriver {
 public:
     // settings is read at each click, so edits in the settings window count.
-    // stopMetering disables the main window's Timer1.
+    // stopMetering disables the main window's Timer1. The walks give up, and
+    // the action with them, once the lifeline abandons them: the user may leave
+    // the program while a walk lets window events run.
     SpreadsheetDriver(const ProgramSettings& settings, SpreadsheetPlatform platform,
-                      std::function<void()> stopMetering);
+                      std::function<void()> stopMetering, const WalkLifeline* lifeline = nullptr);
 
     // "&Grafik": the chart macro.
     SpreadsheetActionResult runChartAction(const ChosenJournal& chosen);
     // "&Report": the report macro; stays quiet once it has launched the program.
     SpreadsheetActionResult runReportAction(const ChosenJournal& chosen);
 
-    // Sets spreadsheetTitle to the last matching window, or empty.
-    void findSpreadsheetWindow();
+    // Sets spreadsheetTitle to the last matching window, or empty. False when
+    // the walk was abandoned.
+    bool findSpreadsheetWindow();
 
     const QString& spreadsheetTitle() const { return spreadsheetTitle_; }
     // Empty, or "yes" from the first launch by the report action on.
@@ -77,6 +81,7 @@ private:
     const ProgramSettings& settings_;
     SpreadsheetPlatform platform_;
     std::function<void()> stopMetering_;
+    const WalkLifeline* lifeline_;
     QString spreadsheetTitle_;
     QString reportLaunchedFlag_;
 };

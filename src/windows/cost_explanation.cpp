@@ -1,5 +1,7 @@
 #include "windows/cost_explanation.h"
 
+#include "meter/tariff.h"
+
 namespace {
 
 // Written with a comma whatever the locale's separator is, as the window always showed it.
@@ -10,16 +12,7 @@ QString plainNumber(double value, QLocale locale) {
     return locale.toString(value, 'f', QLocale::FloatingPointShortest);
 }
 
-bool isMondayToFriday(int weekday) {
-    return weekday > 1 && weekday < 7;
-}
-
 } // namespace
-
-int weekdayNumber(const QDate& date) {
-    // Qt counts Monday 1 .. Sunday 7.
-    return date.dayOfWeek() % 7 + 1;
-}
 
 CostExplanation explainCosts(const CostSituation& situation, const Formats& formats,
                              const QLocale& locale) {

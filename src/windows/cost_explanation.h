@@ -25,9 +25,6 @@ struct CostExplanation {
     int weekday = 1;       // stored into the meter's currentWeekday
 };
 
-// 1 for Sunday .. 7 for Saturday.
-int weekdayNumber(const QDate& date);
-
 // The charges that apply in the situation and why. The line amounts are the
 // plain text of the rate in the locale (its decimal separator, no grouping,
 // only the decimals it needs); the total uses the standard number format.

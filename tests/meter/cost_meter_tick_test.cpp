@@ -1,4 +1,5 @@
 #include "fakes/qt_printers.h"
+#include "meter/tariff.h"
 #include "meter/tick_fixture.h"
 
 #include <gtest/gtest.h>
@@ -356,3 +357,10 @@ TEST(CostMeterTick, AbandonedTickLeavesTheStateAndTheNextTickRuns) {
 }
 
 } // namespace
+
+TEST(Tariff, HighExtendedRateKeepsFourDecimals) {
+    ProgramSettings settings;
+    EXPECT_EQ(highExtendedRate(settings), 23.70);
+    settings.daytimeExtraRate = 7.775; // RateH=777.5 in a hand-edited info.ini
+    EXPECT_EQ(highExtendedRate(settings), 23.775);
+}

@@ -101,11 +101,14 @@ protected:
     FakeDialogs dialogs;
     int timerStops = 0;
     bool excelOpensWindow = true;
-    SpreadsheetDriver driver{
-        settings, {desktop, events, launcher, files, keystrokes, dialogs}, [this] {
-            ++timerStops;
-            log.steps << QStringLiteral("stop timer");
-        }};
+    WalkLifeline lifeline;
+    SpreadsheetDriver driver{settings,
+                             {desktop, events, launcher, files, keystrokes, dialogs},
+                             [this] {
+                                 ++timerStops;
+                                 log.steps << QStringLiteral("stop timer");
+                             },
+                             &lifeline};
 };
 
 const QString refusal =
@@ -388,4 +391,20 @@ TEST_F(SpreadsheetDriverTest, StopsAtTheFirstFailedSend) {
     EXPECT_EQ(keystrokes.sent.size(), 4);
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("keystrokes could not be sent")));
+}
+
+TEST_F(SpreadsheetDriverTest, LeavingTheProgramDuringAWalkEndsTheAction) {
+    // "&Exit" handled between two windows of the first walk, then of the second.
+    events.onPending = [this] { lifeline.abandonRunningWalks(); };
+    EXPECT_EQ(report(), SpreadsheetActionResult::Refused);
+    expectNothingDoneBeyondTheStop();
+
+    events.onPending = [this] {
+        if (!launcher.launched.isEmpty())
+            lifeline.abandonRunningWalks();
+    };
+    EXPECT_EQ(chart(), SpreadsheetActionResult::Refused);
+    EXPECT_TRUE(files.calls.isEmpty());
+    EXPECT_TRUE(keystrokes.sent.isEmpty());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }

@@ -1,3 +1,4 @@
+#include "meter/tariff.h"
 #include "windows/cost_explanation.h"
 
 #include <QLocale>
@@ -80,9 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
 
 TEST(WeekdayNumber, CountsFromSunday) {
-    EXPECT_EQ(weekdayNumber(QDate(2026, 12, 20)), 1); // Sunday
-    EXPECT_EQ(weekdayNumber(QDate(2026, 12, 22)), 3); // Tuesday
-    EXPECT_EQ(weekdayNumber(QDate(2026, 12, 26)), 7); // Saturday
+    EXPECT_EQ(meterWeekday(QDate(2026, 12, 20)), 1); // Sunday
+    EXPECT_EQ(meterWeekday(QDate(2026, 12, 22)), 3); // Tuesday
+    EXPECT_EQ(meterWeekday(QDate(2026, 12, 26)), 7); // Saturday
 }
 
 } // namespace

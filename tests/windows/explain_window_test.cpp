@@ -1,3 +1,4 @@
+#include "meter/tariff.h"
 #include "program_windows_fixture.h"
 #include "settings/ui/settings_window.h"
 #include "windows/cost_explanation.h"
@@ -73,7 +74,7 @@ TEST_P(ExplainWindowFigures, ShowTheChargesOfTheLastCountedTick) {
     ExplainWindow* window = openExplain(program, s.locale);
 
     EXPECT_EQ(shownFigures(*window), s.expected);
-    EXPECT_EQ(program.windows.meter.currentWeekday, weekdayNumber(s.date));
+    EXPECT_EQ(program.windows.meter.currentWeekday, meterWeekday(s.date));
 }
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);

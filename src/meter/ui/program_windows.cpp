@@ -17,13 +17,15 @@ template <class T> auto factoryOf(ProgramWindows& windows) {
 
 ProgramWindows::ProgramWindows(PlatformServices platform)
     : services(platform),
-      spreadsheet(settings,
-                  SpreadsheetPlatform{services.desktop, services.events, services.launcher,
-                                      services.files, services.keystrokes, services.dialogs},
-                  [this] {
-                      if (mainWindow.stopMetering)
-                          mainWindow.stopMetering();
-                  }),
+      spreadsheet(
+          settings,
+          SpreadsheetPlatform{services.desktop, services.events, services.launcher, services.files,
+                              services.keystrokes, services.dialogs},
+          [this] {
+              if (mainWindow.stopMetering)
+                  mainWindow.stopMetering();
+          },
+          &meter.lifeline),
       dialog(factoryOf<ReportingWindow>(*this)), settingsWindow(factoryOf<SettingsWindow>(*this)),
       info(factoryOf<InfoWindow>(*this)), explain(factoryOf<ExplainWindow>(*this)),
       network(factoryOf<NetworkWindow>(*this)), help(factoryOf<HelpWindow>(*this)) {}

@@ -1,6 +1,7 @@
 #include "windows/ui/explain_window.h"
 
 #include "layouts/window_layouts.h"
+#include "meter/tariff.h"
 #include "meter/ui/program_windows.h"
 #include "windows/cost_explanation.h"
 #include "windows/ui/info_window.h"
@@ -24,7 +25,7 @@ void ExplainWindow::showEvent(QShowEvent* event) {
 
 void ExplainWindow::computeFigures() {
     const CostSituation situation{
-        .weekday = weekdayNumber(windows.services.clock.now().date()),
+        .weekday = meterWeekday(windows.services.clock.now().date()),
         .isHighCostTime = windows.meter.isHighCostTime,
         .isExtendedMode = windows.meter.isExtendedMode,
         .daytimeExtraRate = windows.settings.daytimeExtraRate,
