@@ -6,14 +6,6 @@
 
 namespace {
 
-bool isDriveLetter(QChar c) {
-    return c.unicode() < 128 && c.isLetter();
-}
-
-bool beginsWithDrive(const QString& path) {
-    return path.size() >= 2 && path[1] == u':' && isDriveLetter(path[0]);
-}
-
 QString driveName(QChar letter) {
     return QString(letter.toLower()) + u':';
 }
@@ -54,6 +46,14 @@ bool pathUnder(const QString& path, const QString& root) {
 
 } // namespace
 
+bool beginsWithDriveLetter(const QString& path) {
+    return path.size() >= 2 && path[1] == u':' && path[0].unicode() < 128 && path[0].isLetter();
+}
+
+bool isDriveName(const QString& name) {
+    return name.size() == 2 && beginsWithDriveLetter(name);
+}
+
 DosPaths::DosPaths(QString driveFolder) : driveFolder_(std::move(driveFolder)) {}
 
 QString DosPaths::defaultDriveFolder() {
@@ -80,7 +80,7 @@ QString DosPaths::toNative(const QString& programPath) const {
     path.replace(u'\\', u'/');
     if (path.startsWith(u'/'))
         path.prepend(rootDrive);
-    else if (!beginsWithDrive(path))
+    else if (!beginsWithDriveLetter(path))
         return path;
     const QString link = driveEntry(path[0]);
     if (link.isEmpty())
@@ -108,7 +108,7 @@ QString DosPaths::toProgramForm(const QString& nativePath) const {
     if (absolute.startsWith(folder + u'/')) {
         const QString inside = absolute.mid(folder.size() + 1);
         const QString first = inside.section(u'/', 0, 0);
-        if (first.size() == 2 && beginsWithDrive(first) && !driveEntry(first[0]).isEmpty())
+        if (first.size() == 2 && beginsWithDriveLetter(first) && !driveEntry(first[0]).isEmpty())
             return finish(driveName(first[0]), inside.mid(2));
     }
 
@@ -135,7 +135,7 @@ QStringList DosPaths::drives() const {
     for (const QFileInfo& entry :
          folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         const QString name = entry.fileName();
-        if (name.size() == 2 && beginsWithDrive(name) && (entry.isSymLink() || entry.isDir()))
+        if (name.size() == 2 && beginsWithDriveLetter(name) && (entry.isSymLink() || entry.isDir()))
             names << name.toLower();
     }
     names.sort();

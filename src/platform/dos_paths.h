@@ -3,6 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+// True when the path begins with a drive letter and a colon ("c:", "F:\\x").
+bool beginsWithDriveLetter(const QString& path);
+// True for a drive's name alone: a letter and a colon.
+bool isDriveName(const QString& name);
+
 // Turns the program's own paths ("c:\data\cost.tvc") into native ones and back.
 // A drive letter chooses a directory through the drive folder, in which each
 // drive is a symbolic link named by its letter and a colon ("c:").

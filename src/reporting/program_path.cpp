@@ -10,10 +10,6 @@ QChar separatorOf(const QString& path) {
 
 } // namespace
 
-bool beginsWithDriveLetter(const QString& path) {
-    return path.size() >= 2 && path[1] == u':' && path[0].isLetter() && path[0].unicode() < 128;
-}
-
 bool isNativePath(const QString& path) {
     return path.startsWith(u'/') || path.startsWith(QStringLiteral("~/"));
 }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/dos_paths.h"
+
 #include <QString>
 
 // Directory paths as the reporting window shows them. A drive path keeps the
 // program's own form ("c:\data", a root as "c:\"); a path outside every drive
 // stays native ("/home/me/costs").
 
-// True for a path that begins with a drive letter and a colon ("c:").
-bool beginsWithDriveLetter(const QString& path);
 // True for a path the platform layer takes as native ("/..." or "~/...").
 bool isNativePath(const QString& path);
 

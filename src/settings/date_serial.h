@@ -8,9 +8,6 @@
 // Date serial numbers: whole days counted from 30 December 1899, with the time
 // of day as the fraction (46012.5 is 22 December 2025, 12:00). Used for LastRun.
 
-// The length of one second as a fraction of a day.
-inline constexpr double oneSecondAsDays = 1.0 / 86400;
-
 // The serial number of a local date and time as plain decimal text with "." as
 // the decimal point and no thousands separators ("46012.5", "46012" at midnight).
 QString dateSerialText(const QDateTime& dateTime);

@@ -28,7 +28,6 @@ int twips(const SettingsFile& file, const QString& key) {
 
 LoadedSettings loadSettings(const SettingsFile& file, const QDateTime& now) {
     LoadedSettings loaded;
-    loaded.oneSecondAsDays = oneSecondAsDays;
     ProgramSettings& settings = loaded.settings;
 
     settings.daytimeExtraRate = hundredths(file, QStringLiteral("RateH"), QStringLiteral("770"));

@@ -9,7 +9,6 @@
 
 // What the main window needs at start, read once from info.ini.
 struct LoadedSettings {
-    double oneSecondAsDays = 0;
     ProgramSettings settings;
     int topTwips = 0;
     int leftTwips = 0;

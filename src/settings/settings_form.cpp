@@ -1,5 +1,6 @@
 #include "settings/settings_form.h"
 
+#include "platform/dos_paths.h"
 #include "settings/hundredths_text.h"
 
 namespace {
@@ -18,7 +19,7 @@ bool endsWithSeparator(const QString& path) {
 }
 
 bool isDriveRoot(const QString& path) {
-    return path.size() == 3 && path[1] == u':' && endsWithSeparator(path);
+    return path.size() == 3 && beginsWithDriveLetter(path) && endsWithSeparator(path);
 }
 
 // A file check: the pattern must match an ordinary file. A text ending in a
@@ -162,7 +163,8 @@ bool SettingsForm::writeKeys(const SettingsFieldTexts& fields, const Amounts& am
     for (const auto& [key, value] : keys) {
         if (!writeSetting(settingsSection, key, value, file_)) {
             dialogs_.inform(QStringLiteral("Settings could not be written to ") + file_.path() +
-                            lineBreak + QStringLiteral("Nothing was changed for this run"));
+                            lineBreak +
+                            QStringLiteral("The settings of this run stay as they were"));
             return false;
         }
     }

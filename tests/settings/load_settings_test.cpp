@@ -20,7 +20,6 @@ protected:
 TEST_F(LoadSettingsTest, NoFileAtAllGivesEveryDefault) {
     const LoadedSettings loaded = load();
     const ProgramSettings& s = loaded.settings;
-    EXPECT_DOUBLE_EQ(loaded.oneSecondAsDays, 1.0 / 86400);
     EXPECT_DOUBLE_EQ(s.daytimeExtraRate, 7.70);
     EXPECT_DOUBLE_EQ(s.hourlyRate, 16.00);
     EXPECT_DOUBLE_EQ(s.exchangeRate, 1.68);

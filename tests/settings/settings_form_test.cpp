@@ -277,8 +277,9 @@ TEST_F(SettingsFormTest, FileThatCannotBeWrittenIsToldAndTheRunKeepsItsSettings)
     const QByteArray binary("[Tarvio]\nRateH=770\n\0\x01", 21);
     store(binary);
     EXPECT_EQ(form.save(goodFields()), Outcome::Stay);
-    EXPECT_EQ(dialogs.shown, QStringList{"inform <Tarvio> Settings could not be written to " +
-                                         file.path() + cr + "Nothing was changed for this run"});
+    EXPECT_EQ(dialogs.shown,
+              QStringList{"inform <Tarvio> Settings could not be written to " + file.path() + cr +
+                          "The settings of this run stay as they were"});
     expectNothingChanged(binary);
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "platform/dos_paths.h"
 
-// True for a drive name: one ASCII letter and a colon ("f:", "F:").
-bool isDriveName(const QString& localName);
+#include <QString>
 
 // Makes the drive letter a link to target in the drive folder ("f:", lower
 // case), replacing a link of that letter but never a real file or directory.

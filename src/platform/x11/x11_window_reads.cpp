@@ -35,8 +35,8 @@ WindowTitleRequests requestTitle(X11Connection& connection, xcb_window_t window)
         requestProperty(connection, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY)};
 }
 
-// The window manager specification reads _NET_WM_NAME first and falls back to
-// WM_NAME, whose type names its encoding.
+// EWMH says to read _NET_WM_NAME first and fall back to WM_NAME, whose type
+// names its encoding.
 QString readTitle(X11Connection& connection, const WindowTitleRequests& requests) {
     const auto netName = takeReply(connection, requests.netWmName);
     const auto name = takeReply(connection, requests.wmName);
