@@ -18,17 +18,17 @@ QString helpTextFor(const QString& buttonName) {
     return texts.value(buttonName);
 }
 
-std::optional<HelpStripRequest> HoverHelp::buttonHovered(const QString& buttonName,
-                                                         const QRect& mainWindowFrame) {
+QPoint helpStripTopLeft(const QRect& mainWindowFrame) {
+    // Top plus height, not QRect::bottom(), which is one less.
+    return QPoint(mainWindowFrame.x(), mainWindowFrame.y() + mainWindowFrame.height());
+}
+
+std::optional<QString> HoverHelp::buttonHovered(const QString& buttonName) {
     if (helpShown_)
         return std::nullopt;
     const QString text = helpTextFor(buttonName);
     if (text.isEmpty())
         return std::nullopt;
     helpShown_ = true;
-    // Directly under the outer frame: top plus height, not QRect::bottom(),
-    // which is one less.
-    return HelpStripRequest{
-        text, QPoint(mainWindowFrame.x(), mainWindowFrame.y() + mainWindowFrame.height()),
-        stripWidthTwips};
+    return text;
 }

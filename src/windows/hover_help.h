@@ -9,12 +9,9 @@
 // text for any other name.
 QString helpTextFor(const QString& buttonName);
 
-// What the main window needs to show a help strip.
-struct HelpStripRequest {
-    QString text;
-    QPoint topLeft; // twips, screen coordinates of the strip's outer frame
-    int widthTwips = 5175;
-};
+// Where the strip goes: directly under the main window's outer frame and
+// left-aligned with it, in screen twips.
+QPoint helpStripTopLeft(const QRect& mainWindowFrame);
 
 // The help strip under the main window. The main window feeds it its mouse
 // moves and the strip's own timer tick and destruction; it answers with what
@@ -23,14 +20,10 @@ struct HelpStripRequest {
 // destroyed, so hovers in between change nothing.
 class HoverHelp {
 public:
-    static constexpr int stripWidthTwips = 5175;
-    static constexpr int closeAfterMs = 5000;
-
-    // A mouse move over a button. mainWindowFrame is the main window's outer
-    // frame in screen twips. Returns the strip to create (then show, then set
-    // its text) when none is shown and the button has a help line.
-    std::optional<HelpStripRequest> buttonHovered(const QString& buttonName,
-                                                  const QRect& mainWindowFrame);
+    // A mouse move over a button. Returns the text of the strip to create
+    // (then show, then set its text) when none is shown and the button has a
+    // help line.
+    std::optional<QString> buttonHovered(const QString& buttonName);
     // A mouse move over the bare background of the main window: true when the
     // strip should be destroyed now.
     bool backgroundHovered() const { return helpShown_; }

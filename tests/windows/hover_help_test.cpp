@@ -25,45 +25,43 @@ TEST(HelpTexts, OneLinePerMainWindowButton) {
 
 TEST(HoverHelp, HangsTheStripUnderTheMainWindowsOuterFrame) {
     HoverHelp help;
-    const auto strip = help.buttonHovered(QStringLiteral("Command4"), mainWindow);
-    ASSERT_TRUE(strip);
-    EXPECT_EQ(strip->text, QStringLiteral("Suspends/Resumes the calculation"));
-    EXPECT_EQ(strip->topLeft, QPoint(4305, 7830));
-    EXPECT_EQ(strip->widthTwips, 5175);
+    const auto text = help.buttonHovered(QStringLiteral("Command4"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, QStringLiteral("Suspends/Resumes the calculation"));
+    EXPECT_EQ(helpStripTopLeft(mainWindow), QPoint(4305, 7830));
+    EXPECT_EQ(helpStripTopLeft(mainWindow.translated(500, 500)), QPoint(4805, 8330));
     EXPECT_TRUE(help.helpShown());
 }
 
 TEST(HoverHelp, AStillMouseGetsOneStripUntilTheTimerEndsIt) {
     HoverHelp help;
-    ASSERT_TRUE(help.buttonHovered(QStringLiteral("Command1"), mainWindow));
+    ASSERT_TRUE(help.buttonHovered(QStringLiteral("Command1")));
     // Further moves over any button, even after the main window moved, change nothing.
-    EXPECT_FALSE(help.buttonHovered(QStringLiteral("Command1"), mainWindow));
-    EXPECT_FALSE(help.buttonHovered(QStringLiteral("Command4"), mainWindow.translated(500, 500)));
+    EXPECT_FALSE(help.buttonHovered(QStringLiteral("Command1")));
+    EXPECT_FALSE(help.buttonHovered(QStringLiteral("Command4")));
     EXPECT_TRUE(help.timerTicked());
     help.destroyed();
     EXPECT_FALSE(help.helpShown());
     EXPECT_FALSE(help.timerTicked()) << "a late tick of a gone strip does nothing";
 
-    const auto next =
-        help.buttonHovered(QStringLiteral("Command4"), mainWindow.translated(500, 500));
-    ASSERT_TRUE(next) << "the next move over a button shows a fresh strip";
-    EXPECT_EQ(next->topLeft, QPoint(4805, 8330)) << "placed under the new position";
+    EXPECT_TRUE(help.buttonHovered(QStringLiteral("Command4")))
+        << "the next move over a button shows a fresh strip";
 }
 
 TEST(HoverHelp, TheBackgroundBetweenButtonsEndsTheStripAndOpensTheWayForTheNext) {
     HoverHelp help;
     EXPECT_FALSE(help.backgroundHovered()) << "no strip, nothing to destroy";
-    ASSERT_TRUE(help.buttonHovered(QStringLiteral("Command1"), mainWindow));
+    ASSERT_TRUE(help.buttonHovered(QStringLiteral("Command1")));
     EXPECT_TRUE(help.backgroundHovered());
     help.destroyed();
-    const auto pause = help.buttonHovered(QStringLiteral("Command4"), mainWindow);
+    const auto pause = help.buttonHovered(QStringLiteral("Command4"));
     ASSERT_TRUE(pause);
-    EXPECT_EQ(pause->text, QStringLiteral("Suspends/Resumes the calculation"));
+    EXPECT_EQ(*pause, QStringLiteral("Suspends/Resumes the calculation"));
 }
 
 TEST(HoverHelp, AControlWithoutHelpLeavesTheStateAlone) {
     HoverHelp help;
-    EXPECT_FALSE(help.buttonHovered(QStringLiteral("Label3"), mainWindow));
+    EXPECT_FALSE(help.buttonHovered(QStringLiteral("Label3")));
     EXPECT_FALSE(help.helpShown());
 }
 

@@ -268,12 +268,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::buttonMouseMove(const QString& buttonName) {
-    const std::optional<HelpStripRequest> request =
-        windows.hoverHelp.buttonHovered(buttonName, frameInTwips());
-    if (!request)
+    const std::optional<QString> text = windows.hoverHelp.buttonHovered(buttonName);
+    if (!text)
         return;
     if (HelpWindow* strip = windows.help.show())
-        strip->setHelpText(request->text);
+        strip->setHelpText(*text);
 }
 
 void MainWindow::backgroundMouseMove() {
@@ -295,12 +294,6 @@ SavingContext MainWindow::savingContext() {
 
 WindowPosition MainWindow::positionInTwips() const {
     return WindowPosition{twips().toTwipsY(pos().y()), twips().toTwipsX(pos().x())};
-}
-
-QRect MainWindow::frameInTwips() const {
-    const QRect frame = frameGeometry();
-    return QRect(twips().toTwipsX(frame.x()), twips().toTwipsY(frame.y()),
-                 twips().toTwipsX(frame.width()), twips().toTwipsY(frame.height()));
 }
 
 QPushButton* MainWindow::button(const char* name) const {

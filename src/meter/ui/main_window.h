@@ -64,7 +64,6 @@ private:
     MeterTickContext tickContext();
     SavingContext savingContext();
     WindowPosition positionInTwips() const;
-    QRect frameInTwips() const;
 
     QPushButton* button(const char* name) const;
     QLabel* label(const char* name) const;

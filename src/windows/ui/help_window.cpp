@@ -2,6 +2,7 @@
 
 #include "layouts/window_layouts.h"
 #include "meter/ui/program_windows.h"
+#include "windows/hover_help.h"
 
 #include <QLabel>
 
@@ -17,9 +18,10 @@ void HelpWindow::load() {
         return;
     // In twips, as the strip's own table is.
     const QRect frame = mainWindow.frameGeometry();
-    const int leftTwips = twips().toTwipsX(frame.x());
-    const int topTwips = twips().toTwipsY(frame.y()) + twips().toTwipsY(frame.height());
-    move(twips().toPixelsX(leftTwips), twips().toPixelsY(topTwips));
+    const QPoint topLeft =
+        helpStripTopLeft(QRect(twips().toTwipsX(frame.x()), twips().toTwipsY(frame.y()),
+                               twips().toTwipsX(frame.width()), twips().toTwipsY(frame.height())));
+    move(twips().toPixelsX(topLeft.x()), twips().toPixelsY(topLeft.y()));
     if (mainWindow.helpPlaced)
         mainWindow.helpPlaced();
 }
