@@ -24,8 +24,6 @@ extern char** environ;
 
 namespace {
 
-enum class WindowManager { None, Openbox };
-
 const QString clientTitle = QStringLiteral("WinCIM +");
 const QString costMarker = QStringLiteral("  Kosten ");
 
@@ -74,10 +72,8 @@ struct Geometry {
 class TickEndToEnd : public testing::TestWithParam<WindowManager> {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
-        if (GetParam() == WindowManager::Openbox) {
-            ASSERT_TRUE(server.startWindowManager()) << "openbox did not start";
-        }
+        const std::string problem = server.prepare(GetParam());
+        ASSERT_TRUE(problem.empty()) << problem;
         client = std::make_unique<X11TestClient>(server.display());
         desktop = std::make_unique<X11DesktopWindows>(server.display());
         ASSERT_TRUE(client->isOpen());

@@ -8,18 +8,14 @@
 
 namespace {
 
-enum class WindowManager { None, Openbox };
-
 // Each test gets a server of its own, with or without a window manager.
 class X11DesktopBase : public testing::Test {
 protected:
     virtual WindowManager windowManager() const = 0;
 
     void SetUp() override {
-        ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
-        if (withWindowManager()) {
-            ASSERT_TRUE(server.startWindowManager()) << "openbox did not start";
-        }
+        const std::string problem = server.prepare(windowManager());
+        ASSERT_TRUE(problem.empty()) << problem;
         client = std::make_unique<X11TestClient>(server.display());
         desktop = std::make_unique<X11DesktopWindows>(server.display());
         ASSERT_TRUE(client->isOpen());

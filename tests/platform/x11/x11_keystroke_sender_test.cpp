@@ -10,17 +10,13 @@
 
 namespace {
 
-enum class WindowManager { None, Openbox };
-
 constexpr xcb_keysym_t smiley = 0x01000000 + 0x263a;
 
 class X11Keystrokes : public testing::TestWithParam<WindowManager> {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
-        if (GetParam() == WindowManager::Openbox) {
-            ASSERT_TRUE(server.startWindowManager()) << "openbox did not start";
-        }
+        const std::string problem = server.prepare(GetParam());
+        ASSERT_TRUE(problem.empty()) << problem;
         client = std::make_unique<X11TestClient>(server.display());
         recorder = std::make_unique<KeyRecorder>(server.display());
         ASSERT_TRUE(client->isOpen());

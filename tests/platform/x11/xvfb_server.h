@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -62,42 +63,39 @@ inline void stop(pid_t& pid) {
     pid = 0;
 }
 
-inline bool windowManagerCheckSet(xcb_connection_t* connection, xcb_window_t root) {
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+// The windows listed in a window-typed property of the root window.
+inline std::vector<xcb_window_t> rootWindowList(xcb_connection_t* connection, xcb_window_t root,
+                                                const char* name) {
+    std::vector<xcb_window_t> windows;
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
     if (!atom)
-        return false;
-    xcb_get_property_reply_t* property = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1),
-        nullptr);
-    const bool set = property && xcb_get_property_value_length(property) == 4;
-    free(property);
-    free(atom);
-    return set;
-}
-
-inline bool clientListHolds(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window) {
-    const char name[] = "_NET_CLIENT_LIST_STACKING";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-    if (!atom)
-        return false;
+        return windows;
     xcb_get_property_reply_t* property = xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 4096),
         nullptr);
-    bool holds = false;
     if (property) {
-        const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(property));
-        const int count = xcb_get_property_value_length(property) / 4;
-        holds = std::find(windows, windows + count, window) != windows + count;
+        const auto* first = static_cast<const xcb_window_t*>(xcb_get_property_value(property));
+        windows.assign(first, first + xcb_get_property_value_length(property) / 4);
     }
     free(property);
     free(atom);
-    return holds;
+    return windows;
+}
+
+inline bool windowManagerCheckSet(xcb_connection_t* connection, xcb_window_t root) {
+    return rootWindowList(connection, root, "_NET_SUPPORTING_WM_CHECK").size() == 1;
+}
+
+inline bool clientListHolds(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window) {
+    const std::vector<xcb_window_t> windows =
+        rootWindowList(connection, root, "_NET_CLIENT_LIST_STACKING");
+    return std::find(windows.begin(), windows.end(), window) != windows.end();
 }
 
 } // namespace xvfb_detail
+
+enum class WindowManager { None, Openbox };
 
 class XvfbServer {
 public:
@@ -122,6 +120,16 @@ public:
     XvfbServer& operator=(const XvfbServer&) = delete;
 
     const QByteArray& display() const { return display_; }
+
+    // Readies the server for a test run with or without a window manager; the
+    // text says what failed, and is empty when all went well.
+    std::string prepare(WindowManager windowManager) {
+        if (display_.isEmpty())
+            return "Xvfb did not start";
+        if (windowManager == WindowManager::Openbox && !startWindowManager())
+            return "openbox did not start";
+        return {};
+    }
 
     // Starts openbox and waits until it manages windows: it announces itself on
     // the root window a little before it takes over the mapping of new windows,

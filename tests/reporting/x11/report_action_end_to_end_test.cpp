@@ -21,8 +21,6 @@
 
 namespace {
 
-enum class WindowManager { None, Openbox };
-
 struct ReportCase {
     const char* name;
     WindowManager windowManager;
@@ -109,10 +107,8 @@ private:
 class ReportActionEndToEnd : public testing::TestWithParam<ReportCase> {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
-        if (GetParam().windowManager == WindowManager::Openbox) {
-            ASSERT_TRUE(server.startWindowManager()) << "openbox did not start";
-        }
+        const std::string problem = server.prepare(GetParam().windowManager);
+        ASSERT_TRUE(problem.empty()) << problem;
         ASSERT_TRUE(root.isValid());
         ASSERT_NO_FATAL_FAILURE(makeDriveC());
         // The launched program inherits our environment.
