@@ -1,11 +1,14 @@
 #include "app/real_platform.h"
+#include "app/tray_and_alerts.h"
 #include "layouts/ui/program_icon.h"
 #include "meter/ui/main_window.h"
+#include "meter/ui/tray_icon.h"
 #include "platform/drive_folder.h"
 #include "platform/single_instance.h"
 #include "platform/x11/x11_display_check.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -37,5 +40,15 @@ int main(int argc, char* argv[]) {
     MainWindow window(platform.services());
     QObject::connect(&window, &MainWindow::programEnded, &app, [] { QCoreApplication::exit(0); });
     window.show();
-    return QApplication::exec();
+    // The tray and the session bus come once the window is up, so that they
+    // add nothing to the time until it shows.
+    std::unique_ptr<TrayAndAlerts> trayAndAlerts;
+    QTimer::singleShot(0, &window, [&] {
+        TrayAndAlertsSetup setup;
+        setup.withTray = TrayIcon::available();
+        trayAndAlerts = std::make_unique<TrayAndAlerts>(window, std::move(setup));
+    });
+    const int exitCode = QApplication::exec();
+    trayAndAlerts.reset();
+    return exitCode;
 }

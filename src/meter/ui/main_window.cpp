@@ -179,8 +179,10 @@ void MainWindow::timer1Timer() {
     if (!stillHere)
         return; // destroyed during the scan: nothing of it may be touched
     ticking = false;
-    if (!hasLeftProgram)
-        showMeter();
+    if (hasLeftProgram)
+        return;
+    showMeter();
+    emit tickDone();
 }
 
 void MainWindow::startMetering() {

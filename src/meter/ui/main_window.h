@@ -32,6 +32,8 @@ signals:
     // The user has left: every other window is unloaded and the program
     // should end now.
     void programEnded();
+    // A tick of Timer1 has run and the meter shows its outcome.
+    void tickDone();
 
 protected:
     void load() override;

@@ -1,0 +1,160 @@
+#include "app/tray_and_alerts.h"
+
+#include "meter/ui/main_window.h"
+#include "meter/ui/tray_icon.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QThread>
+
+namespace {
+
+const QString resumeCaption = QStringLiteral("&Resume");
+
+} // namespace
+
+TrayAndAlerts::TrayAndAlerts(MainWindow& window, TrayAndAlertsSetup setup)
+    : window_(window), services_(window.programWindows().services),
+      budget_(readBudgetSettings(services_.settingsFile)), memory_(setup.alertMemoryPath),
+      watch_(memory_, services_.formats), budgetWindow_(services_.settingsFile, services_.dialogs),
+      budgetAction_(new QAction(tr("&Budget…"), this)), notifications_(setup.bus) {
+    lastTotalSeconds_ = window.programWindows().meter.totalConnectSeconds;
+    budgetAction_->setObjectName(QStringLiteral("budgetAction"));
+    connect(budgetAction_, &QAction::triggered, &budgetWindow_, &BudgetWindow::showLoaded);
+    connect(&budgetWindow_, &BudgetWindow::budgetChanged, this, &TrayAndAlerts::budgetChanged);
+    // The main window's right-click menu.
+    window.addAction(budgetAction_);
+    window.setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    if (setup.withTray)
+        makeTray(setup);
+    connectMainWindow();
+    readJournals(std::move(setup.journals));
+    refreshTray();
+}
+
+TrayAndAlerts::~TrayAndAlerts() {
+    window_.removeAction(budgetAction_);
+    // A reader still at work is waited for, never torn down.
+    if (reader_) {
+        reader_->wait();
+        delete reader_;
+    }
+}
+
+void TrayAndAlerts::makeTray(const TrayAndAlertsSetup& setup) {
+    tray_ = std::make_unique<TrayIcon>();
+    TrayIcon* tray = tray_.get();
+    // The buttons do the work, so a disabled button is a dead entry too.
+    connect(tray, &TrayIcon::startChosen, this, [this] { button("Command1")->click(); });
+    connect(tray, &TrayIcon::pauseChosen, this, [this] { button("Command4")->click(); });
+    connect(tray, &TrayIcon::saveChosen, this, [this] { button("Command2")->click(); });
+    connect(tray, &TrayIcon::exitChosen, this, [this] { button("Command3")->click(); });
+    connect(tray, &TrayIcon::showHideChosen, this, &TrayAndAlerts::showOrHideMainWindow);
+    connect(tray, &TrayIcon::budgetChosen, budgetAction_, &QAction::trigger);
+    tray->setHistoryAvailable(bool(setup.openHistory));
+    if (setup.openHistory)
+        connect(tray, &TrayIcon::historyChosen, this, setup.openHistory);
+    connect(tray->menu(), &QMenu::aboutToShow, this, &TrayAndAlerts::refreshTray);
+    notifications_.setFallback(
+        [tray](const QString& title, const QString& text) { tray->showMessage(title, text); });
+    tray->show();
+}
+
+void TrayAndAlerts::connectMainWindow() {
+    connect(&window_, &MainWindow::tickDone, this, &TrayAndAlerts::tickDone);
+    // Connected after the window's own handlers, so these run once they are done.
+    connect(button("Command2"), &QPushButton::clicked, this, &TrayAndAlerts::figuresChanged);
+    for (const char* name : {"Command1", "Command4"})
+        connect(button(name), &QPushButton::clicked, this, &TrayAndAlerts::refreshTray);
+    // The reporting window stops the meter through this hook.
+    MainWindowHooks& hooks = window_.programWindows().mainWindow;
+    hooks.stopMetering = [this, stop = hooks.stopMetering] {
+        if (stop)
+            stop();
+        refreshTray();
+    };
+    connect(&window_, &MainWindow::programEnded, this, [this] {
+        window_.programWindows().mainWindow.stopMetering = {};
+        if (tray_)
+            tray_->icon()->hide();
+    });
+}
+
+void TrayAndAlerts::readJournals(std::shared_ptr<MonthToDateSource> journals) {
+    if (!journals)
+        return;
+    auto total = std::make_shared<MonthTotal>();
+    reader_ = QThread::create([journals, total, day = today()] { *total = journals->read(day); });
+    connect(reader_, &QThread::finished, this, [this, total] {
+        reader_->deleteLater();
+        watch_.journalsRead(*total);
+        figuresChanged();
+        emit journalsRead();
+    });
+    reader_->start(QThread::LowPriority);
+}
+
+void TrayAndAlerts::tickDone() {
+    const MeterState& meter = window_.programWindows().meter;
+    const qint64 counted = meter.totalConnectSeconds - lastTotalSeconds_;
+    lastTotalSeconds_ = meter.totalConnectSeconds;
+    notifyAll(
+        watch_.afterTick(meter, window_.programWindows().settings, budget_, today(), counted));
+    refreshTray();
+}
+
+void TrayAndAlerts::figuresChanged() {
+    notifyAll(watch_.afterChange(window_.programWindows().meter, window_.programWindows().settings,
+                                 budget_, today()));
+    refreshTray();
+}
+
+void TrayAndAlerts::budgetChanged(const BudgetSettings& budget) {
+    budget_ = budget;
+    figuresChanged();
+}
+
+void TrayAndAlerts::showOrHideMainWindow() {
+    if (window_.isVisible() && !window_.isMinimized()) {
+        window_.hide();
+    } else {
+        window_.showNormal();
+        window_.raise();
+        window_.activateWindow();
+    }
+    refreshTray();
+}
+
+void TrayAndAlerts::notifyAll(const QList<Alert>& alerts) {
+    for (const Alert& alert : alerts)
+        notifications_.notify(alert.title, alert.text);
+}
+
+void TrayAndAlerts::refreshTray() {
+    if (!tray_)
+        return;
+    const ProgramWindows& hub = window_.programWindows();
+    const QString pauseCaption = button("Command4")->text();
+    TrayFigures figures;
+    figures.state = meteringStateOf(window_.isMetering(), pauseCaption == resumeCaption);
+    figures.openPeriodCostText = hub.meter.totalCostText;
+    figures.openPeriodSeconds = openPeriodOf(hub.meter, hub.settings).seconds;
+    const QDate day = today();
+    figures.monthToDate = watch_.monthToDate().figures(day).monthToDate();
+    figures.monthToDateSeconds = watch_.monthToDate().connectSeconds(day);
+    figures.budgetHundredths = budget_.budgetHundredths;
+    tray_->showState(figures.state, trayToolTip(figures, services_.formats));
+    tray_->setPauseText(pauseCaption);
+    tray_->setMainWindowShown(window_.isVisible() && !window_.isMinimized());
+}
+
+QPushButton* TrayAndAlerts::button(const char* name) const {
+    return window_.control<QPushButton>(QString::fromLatin1(name));
+}
+
+QDate TrayAndAlerts::today() const {
+    return services_.clock.now().date();
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "meter/budget_watch.h"
+#include "meter/month_to_date.h"
+#include "meter/ui/platform_services.h"
+#include "platform/dbus/dbus_desktop_notifications.h"
+#include "settings/budget_settings.h"
+#include "settings/ui/budget_window.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class MainWindow;
+class QAction;
+class QPushButton;
+class QThread;
+class TrayIcon;
+
+// What the tray, the budget window and the alerts are given besides the main
+// window. The defaults are the program's; the tests give their own.
+struct TrayAndAlertsSetup {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QString alertMemoryPath = AlertMemory::defaultPath();
+    bool withTray = true;
+    // The journals' total of this month; without it the month to date
+    // counts only what this run has metered.
+    std::shared_ptr<MonthToDateSource> journals;
+    // Opens the cost history; without it the tray offers none.
+    std::function<void()> openHistory;
+};
+
+// The tray icon, the "Budget…" window and the budget and long-connection
+// alerts, around a main window that is already shown. Every tray entry
+// clicks the main window's own button, so it does exactly what the button
+// does. The month to date is brought up to date after every tick and save,
+// from the journals' total read once, off this thread.
+class TrayAndAlerts : public QObject {
+    Q_OBJECT
+public:
+    TrayAndAlerts(MainWindow& window, TrayAndAlertsSetup setup);
+    ~TrayAndAlerts() override;
+
+    TrayIcon* tray() const { return tray_.get(); }
+    BudgetWindow& budgetWindow() { return budgetWindow_; }
+    QAction* budgetAction() const { return budgetAction_; }
+    const BudgetWatch& watch() const { return watch_; }
+
+signals:
+    // The journals' total has been read and taken into the month to date.
+    void journalsRead();
+
+private:
+    void makeTray(const TrayAndAlertsSetup& setup);
+    void connectMainWindow();
+    void readJournals(std::shared_ptr<MonthToDateSource> journals);
+    void tickDone();
+    void figuresChanged();
+    void budgetChanged(const BudgetSettings& budget);
+    void showOrHideMainWindow();
+    void notifyAll(const QList<Alert>& alerts);
+    void refreshTray();
+    QPushButton* button(const char* name) const;
+    QDate today() const;
+
+    MainWindow& window_;
+    const PlatformServices services_;
+    BudgetSettings budget_;
+    AlertMemory memory_;
+    BudgetWatch watch_;
+    BudgetWindow budgetWindow_;
+    QAction* budgetAction_;
+    std::unique_ptr<TrayIcon> tray_;
+    DbusDesktopNotifications notifications_;
+    qint64 lastTotalSeconds_ = 0;
+    QPointer<QThread> reader_;
+};
