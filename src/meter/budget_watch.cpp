@@ -1,10 +1,10 @@
 #include "meter/budget_watch.h"
 
-OpenPeriod openPeriodOf(const MeterState& meter, const ProgramSettings& settings) {
+OpenPeriodFigures openPeriodOf(const MeterState& meter, const ProgramSettings& settings) {
     const PeriodCounters& counters = meter.counters;
     const double dollars =
         counters.extendedHighCost + counters.extendedLowCost + counters.basicHighCost;
-    return OpenPeriod{meter.journal.journalMonth, meter.journal.journalDay,
+    return OpenPeriodFigures{meter.journal.journalMonth, meter.journal.journalDay,
                       dollars * settings.exchangeRate,
                       counters.extendedHighSeconds + counters.extendedLowSeconds +
                           counters.basicHighSeconds + counters.basicLowSeconds};

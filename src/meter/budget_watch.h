@@ -11,7 +11,7 @@
 #include <QList>
 
 // The open period as the meter state holds it, its cost in local currency.
-OpenPeriod openPeriodOf(const MeterState& meter, const ProgramSettings& settings);
+OpenPeriodFigures openPeriodOf(const MeterState& meter, const ProgramSettings& settings);
 
 // Watches the meter for the budget and the long-connection limit: after
 // every tick and every save it brings the month to date up to date and

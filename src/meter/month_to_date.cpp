@@ -15,7 +15,7 @@ QDate periodMonth(int month, const QDate& today) {
 
 } // namespace
 
-void MonthToDate::observe(const OpenPeriod& open, const QDate& today) {
+void MonthToDate::observe(const OpenPeriodFigures& open, const QDate& today) {
     const bool dayChanged = open.month != open_.month || open.day != open_.day;
     const bool countersWentBack = open.seconds < open_.seconds;
     if ((dayChanged || countersWentBack) && open_.month != 0 && open_.seconds > 0)

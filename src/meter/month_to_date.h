@@ -23,7 +23,7 @@ public:
 };
 
 // The period the meter has not closed yet, as the meter state shows it.
-struct OpenPeriod {
+struct OpenPeriodFigures {
     int month = 0; // the journal period's month and day
     int day = 0;
     double cost = 0; // local currency
@@ -38,7 +38,7 @@ class MonthToDate {
 public:
     void journalsRead(const MonthTotal& total) { journals_ = total; }
     // After every step that may close a period: each tick, a save.
-    void observe(const OpenPeriod& open, const QDate& today);
+    void observe(const OpenPeriodFigures& open, const QDate& today);
 
     MonthFigures figures(const QDate& today) const;
     qint64 connectSeconds(const QDate& today) const;
@@ -53,5 +53,5 @@ private:
 
     MonthTotal journals_;
     QList<Closed> closed_; // by this run, a few a day
-    OpenPeriod open_;
+    OpenPeriodFigures open_;
 };

@@ -140,19 +140,19 @@ TEST(LongConnectionWatch, WarnsOncePerConnectionAndATickThatCountsNothingEndsIt)
 TEST(MonthToDate, AddsPeriodsClosedByTheRunAndTheOpenPeriodOfThisMonth) {
     MonthToDate month;
     month.journalsRead(MonthTotal{QDate(2026, 12, 1), 10.0, 3600});
-    month.observe(OpenPeriod{12, 21, 1.0, 100}, december22); // yesterday's, not closed yet
-    month.observe(OpenPeriod{12, 21, 2.0, 200}, december22);
-    month.observe(OpenPeriod{12, 22, 0.5, 5}, december22); // the tick closed it
+    month.observe(OpenPeriodFigures{12, 21, 1.0, 100}, december22); // yesterday's, not closed yet
+    month.observe(OpenPeriodFigures{12, 21, 2.0, 200}, december22);
+    month.observe(OpenPeriodFigures{12, 22, 0.5, 5}, december22); // the tick closed it
     EXPECT_DOUBLE_EQ(month.figures(december22).closedCost, 12.0);
     EXPECT_DOUBLE_EQ(month.figures(december22).openPeriodCost, 0.5);
-    month.observe(OpenPeriod{12, 22, 0, 0}, december22); // saved
-    month.observe(OpenPeriod{12, 22, 0.25, 5}, december22);
+    month.observe(OpenPeriodFigures{12, 22, 0, 0}, december22); // saved
+    month.observe(OpenPeriodFigures{12, 22, 0.25, 5}, december22);
     EXPECT_DOUBLE_EQ(month.figures(december22).monthToDate(), 12.75);
     EXPECT_EQ(month.connectSeconds(december22), 3600 + 200 + 5 + 5);
 
     const QDate january(2027, 1, 1);
     EXPECT_DOUBLE_EQ(month.figures(january).monthToDate(), 0) << "December's are not January's";
-    month.observe(OpenPeriod{1, 1, 0.1, 5}, january);
+    month.observe(OpenPeriodFigures{1, 1, 0.1, 5}, january);
     EXPECT_DOUBLE_EQ(month.figures(january).monthToDate(), 0.1);
 }
 
