@@ -1,3 +1,4 @@
+#include "app/program_windows.h"
 #include "app/real_platform.h"
 #include "app/tray_and_alerts.h"
 #include "layouts/ui/program_icon.h"
@@ -37,18 +38,19 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     RealPlatform platform;
-    MainWindow window(platform.services());
-    QObject::connect(&window, &MainWindow::programEnded, &app, [] { QCoreApplication::exit(0); });
-    window.show();
+    ProgramWindows windows(platform.services(), platform.settings());
+    QObject::connect(&windows, &ProgramWindows::programEnded, &app,
+                     [] { QCoreApplication::exit(0); });
+    windows.mainWindow().show();
     // The tray and the session bus come once the window is up, so that they
     // add nothing to the time until it shows.
     std::unique_ptr<TrayAndAlerts> trayAndAlerts;
-    QTimer::singleShot(0, &window, [&] {
+    QTimer::singleShot(0, &windows, [&] {
         TrayAndAlertsSetup setup;
         setup.withTray = TrayIcon::available();
-        trayAndAlerts = std::make_unique<TrayAndAlerts>(window, std::move(setup));
+        trayAndAlerts = std::make_unique<TrayAndAlerts>(windows, std::move(setup));
     });
     const int exitCode = QApplication::exec();
-    trayAndAlerts.reset();
+    trayAndAlerts.reset(); // before the windows it watches
     return exitCode;
 }

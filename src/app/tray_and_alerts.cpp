@@ -1,5 +1,6 @@
 #include "app/tray_and_alerts.h"
 
+#include "app/program_windows.h"
 #include "meter/ui/main_window.h"
 #include "meter/ui/tray_icon.h"
 
@@ -15,18 +16,18 @@ const QString resumeCaption = QStringLiteral("&Resume");
 
 } // namespace
 
-TrayAndAlerts::TrayAndAlerts(MainWindow& window, TrayAndAlertsSetup setup)
-    : window_(window), services_(window.programWindows().services),
-      budget_(readBudgetSettings(services_.settingsFile)), memory_(setup.alertMemoryPath),
-      watch_(memory_, services_.formats), budgetWindow_(services_.settingsFile, services_.dialogs),
+TrayAndAlerts::TrayAndAlerts(ProgramWindows& windows, TrayAndAlertsSetup setup)
+    : windows_(windows), window_(windows.mainWindow()), services_(windows.services),
+      budget_(readBudgetSettings(windows.settingsFile)), memory_(setup.alertMemoryPath),
+      watch_(memory_, services_.formats), budgetWindow_(windows.settingsFile, services_.dialogs),
       budgetAction_(new QAction(tr("&Budget…"), this)), notifications_(setup.bus) {
-    lastTotalSeconds_ = window.programWindows().meter.totalConnectSeconds;
+    lastTotalSeconds_ = windows.meter.totalConnectSeconds;
     budgetAction_->setObjectName(QStringLiteral("budgetAction"));
     connect(budgetAction_, &QAction::triggered, &budgetWindow_, &BudgetWindow::showLoaded);
     connect(&budgetWindow_, &BudgetWindow::budgetChanged, this, &TrayAndAlerts::budgetChanged);
     // The main window's right-click menu.
-    window.addAction(budgetAction_);
-    window.setContextMenuPolicy(Qt::ActionsContextMenu);
+    window_.addAction(budgetAction_);
+    window_.setContextMenuPolicy(Qt::ActionsContextMenu);
 
     if (setup.withTray)
         makeTray(setup);
@@ -65,19 +66,11 @@ void TrayAndAlerts::makeTray(const TrayAndAlertsSetup& setup) {
 
 void TrayAndAlerts::connectMainWindow() {
     connect(&window_, &MainWindow::tickDone, this, &TrayAndAlerts::tickDone);
-    // Connected after the window's own handlers, so these run once they are done.
+    connect(&window_, &MainWindow::meteringChanged, this, &TrayAndAlerts::refreshTray);
+    // Connected after the window's own handler, so this runs once the period is saved.
     connect(button("Command2"), &QPushButton::clicked, this, &TrayAndAlerts::figuresChanged);
-    for (const char* name : {"Command1", "Command4"})
-        connect(button(name), &QPushButton::clicked, this, &TrayAndAlerts::refreshTray);
-    // The reporting window stops the meter through this hook.
-    MainWindowHooks& hooks = window_.programWindows().mainWindow;
-    hooks.stopMetering = [this, stop = hooks.stopMetering] {
-        if (stop)
-            stop();
-        refreshTray();
-    };
     connect(&window_, &MainWindow::programEnded, this, [this] {
-        window_.programWindows().mainWindow.stopMetering = {};
+        budgetWindow_.hide();
         if (tray_)
             tray_->icon()->hide();
     });
@@ -98,17 +91,15 @@ void TrayAndAlerts::readJournals(std::shared_ptr<MonthToDateSource> journals) {
 }
 
 void TrayAndAlerts::tickDone() {
-    const MeterState& meter = window_.programWindows().meter;
+    const MeterState& meter = windows_.meter;
     const qint64 counted = meter.totalConnectSeconds - lastTotalSeconds_;
     lastTotalSeconds_ = meter.totalConnectSeconds;
-    notifyAll(
-        watch_.afterTick(meter, window_.programWindows().settings, budget_, today(), counted));
+    notifyAll(watch_.afterTick(meter, windows_.settings, budget_, today(), counted));
     refreshTray();
 }
 
 void TrayAndAlerts::figuresChanged() {
-    notifyAll(watch_.afterChange(window_.programWindows().meter, window_.programWindows().settings,
-                                 budget_, today()));
+    notifyAll(watch_.afterChange(windows_.meter, windows_.settings, budget_, today()));
     refreshTray();
 }
 
@@ -136,7 +127,7 @@ void TrayAndAlerts::notifyAll(const QList<Alert>& alerts) {
 void TrayAndAlerts::refreshTray() {
     if (!tray_)
         return;
-    const ProgramWindows& hub = window_.programWindows();
+    const ProgramWindows& hub = windows_;
     const QString pauseCaption = button("Command4")->text();
     TrayFigures figures;
     figures.state = meteringStateOf(window_.isMetering(), pauseCaption == resumeCaption);

@@ -2,8 +2,8 @@
 
 #include "meter/budget_watch.h"
 #include "meter/month_to_date.h"
-#include "meter/ui/platform_services.h"
 #include "platform/dbus/dbus_desktop_notifications.h"
+#include "platform/platform_services.h"
 #include "settings/budget_settings.h"
 #include "settings/ui/budget_window.h"
 
@@ -14,6 +14,7 @@
 #include <memory>
 
 class MainWindow;
+class ProgramWindows;
 class QAction;
 class QPushButton;
 class QThread;
@@ -33,14 +34,14 @@ struct TrayAndAlertsSetup {
 };
 
 // The tray icon, the "Budget…" window and the budget and long-connection
-// alerts, around a main window that is already shown. Every tray entry
+// alerts, around the program's windows once the main window is shown. Every tray entry
 // clicks the main window's own button, so it does exactly what the button
 // does. The month to date is brought up to date after every tick and save,
 // from the journals' total read once, off this thread.
 class TrayAndAlerts : public QObject {
     Q_OBJECT
 public:
-    TrayAndAlerts(MainWindow& window, TrayAndAlertsSetup setup);
+    TrayAndAlerts(ProgramWindows& windows, TrayAndAlertsSetup setup);
     ~TrayAndAlerts() override;
 
     TrayIcon* tray() const { return tray_.get(); }
@@ -65,6 +66,7 @@ private:
     QPushButton* button(const char* name) const;
     QDate today() const;
 
+    ProgramWindows& windows_;
     MainWindow& window_;
     const PlatformServices services_;
     BudgetSettings budget_;

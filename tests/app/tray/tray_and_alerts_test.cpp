@@ -1,3 +1,4 @@
+#include "app/program_windows.h"
 #include "app/tray_and_alerts.h"
 #include "fakes/dbus/private_session_bus.h"
 #include "fakes/dbus/recording_notification_service.h"
@@ -53,21 +54,23 @@ protected:
 
     // The program as main() starts it: the window, then the tray and alerts.
     void start(MonthTotal journals = {}) {
-        window = std::make_unique<MainWindow>(services());
+        windows = std::make_unique<ProgramWindows>(services(), settingsFile);
+        window = &windows->mainWindow();
         window->show();
         TrayAndAlertsSetup setup;
         setup.bus = QDBusConnection(programConnection);
         setup.alertMemoryPath = home.filePath(QStringLiteral("state/tarvio/alerts.ini"));
         setup.journals = std::make_shared<FakeJournals>(journals);
         setup.openHistory = [this] { ++historyOpened; };
-        wiring = std::make_unique<TrayAndAlerts>(*window, std::move(setup));
+        wiring = std::make_unique<TrayAndAlerts>(*windows, std::move(setup));
         QSignalSpy read(wiring.get(), &TrayAndAlerts::journalsRead);
         ASSERT_TRUE(read.wait(busWaitMs));
     }
     void close() {
         wiring.reset();
         runDeferredDeletes();
-        window.reset();
+        window = nullptr;
+        windows.reset();
         runDeferredDeletes();
     }
 
@@ -87,7 +90,7 @@ protected:
     }
     void ticks(int count) {
         for (int i = 0; i < count; ++i)
-            window->timer1Timer();
+            window->meterTimerTicked();
     }
 
     // Every notification sent so far, once the bus has delivered them: a
@@ -114,7 +117,8 @@ protected:
 
     PrivateSessionBus bus;
     std::unique_ptr<RecordingNotificationService> service;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<ProgramWindows> windows;
+    MainWindow* window = nullptr;
     std::unique_ptr<TrayAndAlerts> wiring;
     int historyOpened = 0;
 };

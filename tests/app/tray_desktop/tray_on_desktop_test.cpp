@@ -1,3 +1,4 @@
+#include "app/program_windows.h"
 #include "app/tray_and_alerts.h"
 #include "fakes/dbus/private_session_bus.h"
 #include "fakes/fake_services.h"
@@ -79,7 +80,8 @@ protected:
     }
     void TearDown() override {
         wiring.reset();
-        window.reset();
+        window = nullptr;
+        windows.reset();
         program.reset();
         host.reset();
     }
@@ -93,17 +95,19 @@ protected:
     std::unique_ptr<TrayHost> host;
     std::unique_ptr<QApplication> application;
     std::unique_ptr<FakeServices> program;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<ProgramWindows> windows;
+    MainWindow* window = nullptr;
     std::unique_ptr<TrayAndAlerts> wiring;
 };
 
 TEST_F(TrayOnDesktopTest, TheTrayShowsTheIconAndItsMenuDrivesTheMainWindow) {
     ASSERT_TRUE(TrayIcon::available()) << "a tray that is registered on the bus counts";
-    window = std::make_unique<MainWindow>(program->services());
+    windows = std::make_unique<ProgramWindows>(program->services(), program->settingsFile);
+    window = &windows->mainWindow();
     window->show();
     TrayAndAlertsSetup setup;
     setup.alertMemoryPath = program->home.filePath(QStringLiteral("alerts.ini"));
-    wiring = std::make_unique<TrayAndAlerts>(*window, std::move(setup));
+    wiring = std::make_unique<TrayAndAlerts>(*windows, std::move(setup));
 
     EXPECT_TRUE(host->waitFor(QStringLiteral("item ")).startsWith(QStringLiteral("item ")));
     EXPECT_EQ(host->ask(QStringLiteral("entries"), QStringLiteral("entries ")),
