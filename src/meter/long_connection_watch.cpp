@@ -16,7 +16,7 @@ std::optional<Alert> LongConnectionWatch::tick(qint64 countedSeconds,
     warned_ = true;
     return Alert{longConnectionTitle,
                  QStringLiteral("Connected for %1, longer than %2 minutes; month to date %3")
-                     .arg(formats_.longTime(seconds_))
+                     .arg(formats_.duration(seconds_))
                      .arg(*limitMinutes)
                      .arg(formats_.currency(monthToDate))};
 }

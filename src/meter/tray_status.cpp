@@ -28,11 +28,11 @@ QString trayToolTip(const TrayFigures& figures, const Formats& formats) {
         figures.openPeriodCostText.isEmpty() ? formats.currency(0) : figures.openPeriodCostText;
     QString monthLine = QStringLiteral("Month to date %1 in %2")
                             .arg(formats.currency(figures.monthToDate),
-                                 formats.longTime(figures.monthToDateSeconds));
+                                 formats.duration(figures.monthToDateSeconds));
     if (figures.budgetHundredths)
         monthLine +=
             QStringLiteral(" of %1").arg(formats.currency(double(*figures.budgetHundredths) / 100));
     return QStringLiteral("Tarvio: %1\nThis period %2 in %3\n%4")
-        .arg(stateText(figures.state), openCost, formats.longTime(figures.openPeriodSeconds),
+        .arg(stateText(figures.state), openCost, formats.duration(figures.openPeriodSeconds),
              monthLine);
 }
