@@ -19,12 +19,14 @@ const QString resumeCaption = QStringLiteral("&Resume");
 TrayAndAlerts::TrayAndAlerts(ProgramWindows& windows, TrayAndAlertsSetup setup)
     : windows_(windows), window_(windows.mainWindow()), services_(windows.services),
       budget_(readBudgetSettings(windows.settingsFile)), memory_(setup.alertMemoryPath),
-      watch_(memory_, services_.formats), budgetWindow_(windows.settingsFile, services_.dialogs),
+      watch_(memory_, services_.formats),
+      budgetWindow_(new BudgetWindow(windows.settingsFile, services_.dialogs, &window_)),
       budgetAction_(new QAction(tr("&Budget…"), this)), notifications_(setup.bus) {
+    windowStillThere_ = &window_;
     lastTotalSeconds_ = windows.meter.totalConnectSeconds;
     budgetAction_->setObjectName(QStringLiteral("budgetAction"));
-    connect(budgetAction_, &QAction::triggered, &budgetWindow_, &BudgetWindow::showLoaded);
-    connect(&budgetWindow_, &BudgetWindow::budgetChanged, this, &TrayAndAlerts::budgetChanged);
+    connect(budgetAction_, &QAction::triggered, budgetWindow_, &BudgetWindow::showLoaded);
+    connect(budgetWindow_, &BudgetWindow::budgetChanged, this, &TrayAndAlerts::budgetChanged);
     // The main window's right-click menu.
     window_.addAction(budgetAction_);
     window_.setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -37,7 +39,9 @@ TrayAndAlerts::TrayAndAlerts(ProgramWindows& windows, TrayAndAlertsSetup setup)
 }
 
 TrayAndAlerts::~TrayAndAlerts() {
-    window_.removeAction(budgetAction_);
+    delete budgetWindow_;
+    if (windowStillThere_)
+        windowStillThere_->removeAction(budgetAction_);
     // A reader still at work is waited for, never torn down.
     if (reader_) {
         reader_->wait();
@@ -70,7 +74,8 @@ void TrayAndAlerts::connectMainWindow() {
     // Connected after the window's own handler, so this runs once the period is saved.
     connect(button("Command2"), &QPushButton::clicked, this, &TrayAndAlerts::figuresChanged);
     connect(&window_, &MainWindow::programEnded, this, [this] {
-        budgetWindow_.hide();
+        if (budgetWindow_)
+            budgetWindow_->hide();
         if (tray_)
             tray_->icon()->hide();
     });

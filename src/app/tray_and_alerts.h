@@ -45,7 +45,7 @@ public:
     ~TrayAndAlerts() override;
 
     TrayIcon* tray() const { return tray_.get(); }
-    BudgetWindow& budgetWindow() { return budgetWindow_; }
+    BudgetWindow& budgetWindow() { return *budgetWindow_; }
     QAction* budgetAction() const { return budgetAction_; }
     const BudgetWatch& watch() const { return watch_; }
 
@@ -68,11 +68,14 @@ private:
 
     ProgramWindows& windows_;
     MainWindow& window_;
+    QPointer<MainWindow> windowStillThere_;
     const PlatformServices services_;
     BudgetSettings budget_;
     AlertMemory memory_;
     BudgetWatch watch_;
-    BudgetWindow budgetWindow_;
+    // A dialog of the main window, so that it stays above it; whichever of
+    // the two goes first takes it along.
+    QPointer<BudgetWindow> budgetWindow_;
     QAction* budgetAction_;
     std::unique_ptr<TrayIcon> tray_;
     DbusDesktopNotifications notifications_;

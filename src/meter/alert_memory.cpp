@@ -32,8 +32,9 @@ AlertMemory::Given AlertMemory::given(const QDate& month, qint64 budgetHundredth
     if (words.size() < 2 || words[0] != monthText(month) ||
         words[1] != QString::number(budgetHundredths))
         return {};
-    return Given{words.contains(reached80Word), words.contains(reached100Word),
-                 words.contains(forecastWord)};
+    const QStringList given = words.mid(2); // the budget itself may read "80"
+    return Given{given.contains(reached80Word), given.contains(reached100Word),
+                 given.contains(forecastWord)};
 }
 
 bool AlertMemory::remember(const QDate& month, qint64 budgetHundredths, const Given& given) const {

@@ -95,6 +95,13 @@ TEST_F(BudgetAlertsTest, ANewBudgetIsANewThresholdAndNoBudgetWarnsOfNothing) {
     EXPECT_EQ(titlesOf(check(50, december22, 6000)), QStringList{reached80Title});
 }
 
+TEST_F(BudgetAlertsTest, ABudgetThatReadsLikeAThresholdIsNotTakenForOne) {
+    EXPECT_EQ(titlesOf(check(0.58, december22, 80)), QStringList{forecastAboveTitle});
+    BudgetAlerts afterRestart(memory, formats);
+    EXPECT_EQ(titlesOf(afterRestart.check(MonthFigures{december22, 0.65, 0}, 80)),
+              QStringList{reached80Title});
+}
+
 TEST_F(BudgetAlertsTest, UnwritableMemoryStillWarnsOnlyOncePerRun) {
     QFile blocker(state.filePath(QStringLiteral("tarvio")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
