@@ -17,7 +17,7 @@ QByteArray journalLine(const JournalPeriod& period, const Formats& formats,
 QString monthlyArchivePath(const QString& dataDirectory, const QDate& date);
 
 // Closes cost periods into the current journal and archives it at a change of
-// month. A view over the period state that the main window owns; cheap to make
+// month. A view over the period state that the program owns; cheap to make
 // wherever it is needed. No step reports a failure to the user.
 class CostJournal {
 public:

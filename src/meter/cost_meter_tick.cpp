@@ -122,11 +122,11 @@ void costMeterTick(MeterState& state, const MeterTickContext& context) {
         return;
 
     if (context.serialPort.canOpen(context.serialDevice)) {
-        state.check1Ticked = false; // the line is idle: nothing is counted
+        state.lineBusy = false; // the line is idle: nothing is counted
     } else {
-        state.check1Ticked = true;
+        state.lineBusy = true;
         ClientWindowScan& scan = state.clientWindows;
-        if (state.check2Ticked) {
+        if (state.extendedModeChosen) {
             scan.extendedClientTitle = extendedTerminalMarker;
             scan.basicClientTitle.clear();
         }

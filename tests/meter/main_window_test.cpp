@@ -44,7 +44,7 @@ TEST_F(MainWindowTest, LanguageNotInstalledDisablesTheReportingButton) {
     writeIni(QStringLiteral("[Tarvio]\nLanguage=N\n"));
     open();
     EXPECT_FALSE(button("Command5")->isEnabled());
-    hub().mainWindow.setReportingEnabled(true);
+    window->setReportingEnabled(true);
     EXPECT_TRUE(button("Command5")->isEnabled());
 }
 
@@ -92,7 +92,7 @@ TEST_F(MainWindowTest, StateTableOfMeteringAndThePauseCaption) {
             click("Command4");
             break;
         case Action::ChartOrReport:
-            hub().mainWindow.stopMetering();
+            window->stopMetering();
             break;
         }
         EXPECT_EQ(main.isMetering(), row.meteringAfter);
@@ -284,7 +284,7 @@ TEST_F(MainWindowTest, OpeningButtonsShowTheirWindowAndInfoOnce) {
     click("Command5");
     InfoWindow* info = hub().info.get();
     click("Command5");
-    EXPECT_TRUE(hub().dialog.isVisible());
+    EXPECT_TRUE(hub().reporting.isVisible());
     EXPECT_TRUE(hub().info.isVisible());
     EXPECT_EQ(hub().info.get(), info) << "nothing is duplicated";
 
@@ -295,7 +295,7 @@ TEST_F(MainWindowTest, OpeningButtonsShowTheirWindowAndInfoOnce) {
     EXPECT_EQ(hub().info.get(), info);
 
     click("Command3");
-    EXPECT_FALSE(hub().dialog.isLoaded()) << "leaving closes every window";
+    EXPECT_FALSE(hub().reporting.isLoaded()) << "leaving closes every window";
     EXPECT_FALSE(hub().settingsWindow.isLoaded());
     EXPECT_FALSE(hub().explain.isLoaded());
     EXPECT_FALSE(hub().info.isLoaded());

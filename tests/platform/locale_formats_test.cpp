@@ -2,6 +2,7 @@
 #include "platform/locale_formats.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -19,6 +20,10 @@ struct LongTimeCase {
     qint64 seconds;
     QString shown;
 };
+
+void PrintTo(const LongTimeCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class LongTime : public testing::TestWithParam<LongTimeCase> {};
 
