@@ -4,6 +4,7 @@
 #include "meter/ui/main_window.h"
 #include "platform/desktop_entry_id.h"
 #include "platform/drive_folder.h"
+#include "platform/session_autostart.h"
 #include "platform/single_instance.h"
 #include "platform/x11/x11_display_check.h"
 
@@ -39,7 +40,7 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     RealPlatform platform;
-    ProgramWindows windows(platform.services(), platform.settings());
+    ProgramWindows windows(platform.services(), platform.settings(), SessionAutostart());
     QObject::connect(&windows, &ProgramWindows::programEnded, &app,
                      [] { QCoreApplication::exit(0); });
     windows.mainWindow().show();
