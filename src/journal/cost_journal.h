@@ -30,7 +30,8 @@ public:
     bool appendJournalRecord(const JournalRecordTexts& texts);
     void closeJournalPeriod(const QTime& endTime, const JournalRecordTexts& texts,
                             PeriodCounters& counters);
-    // On every counting tick, before the tick's seconds are added.
+    // On every counting tick, before the tick's seconds are added. A change of
+    // day right after a save writes no line: that period is in the journal.
     void checkJournalPeriod(const QDateTime& now, const JournalRecordTexts& texts,
                             PeriodCounters& counters);
     // False when the journal kept its name (no journal, or the archive exists).

@@ -15,8 +15,10 @@ QString journalFailureText(const ProgramSettings& settings) {
 bool writePeriodLine(OpenPeriod& period, const SavingContext& context, const QTime& endTime) {
     CostJournal journal(period.journal, context.files, context.formats, context.settings);
     period.journal.recordEndTime = endTime;
-    if (journal.appendJournalRecord(period.texts))
+    if (journal.appendJournalRecord(period.texts)) {
+        period.journal.savedSinceLastCount = true;
         return true;
+    }
     period.journal.waitingLines.removeLast();
     return false;
 }
@@ -33,8 +35,9 @@ void write(const SavingContext& context, const QString& key, const QString& valu
 
 bool leaveWithoutJournal(const SavingContext& context) {
     return context.dialogs.askYesNo(journalFailureText(context.settings) +
-                                    QStringLiteral("\rLeave anyway? The costs not written "
-                                                   "will be lost."));
+                                        QStringLiteral("\rLeave anyway? The costs not written "
+                                                       "will be lost."),
+                                    QString(), UserDialogs::DefaultAnswer::No);
 }
 
 } // namespace
@@ -56,7 +59,9 @@ LeaveOutcome leaveProgram(LeaveWay way, OpenPeriod period, const SavingContext& 
     const bool costsWaiting = period.counters.costsWaiting();
     bool writeLine = false;
     if (costsWaiting)
-        writeLine = !context.dialogs.askYesNo(exitQuestion, exitQuestionTitle);
+        // Yes throws the costs away: Enter must not do that.
+        writeLine = !context.dialogs.askYesNo(exitQuestion, exitQuestionTitle,
+                                              UserDialogs::DefaultAnswer::No);
 
     if (writeLine) {
         const bool written =

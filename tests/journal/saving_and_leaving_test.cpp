@@ -172,6 +172,9 @@ TEST_F(SavingAndLeavingTest, LeavingAsksAgainWhenTheLastLineCannotBeWritten) {
     dialogs.answers = {false, false}; // keep the costs; then: do not leave without them
 
     EXPECT_EQ(leave(LeaveWay::ExitButton), LeaveOutcome::Stay);
+    using Default = UserDialogs::DefaultAnswer;
+    EXPECT_EQ(dialogs.defaults, (QList<Default>{Default::No, Default::No}))
+        << "Enter never throws the costs away";
     EXPECT_TRUE(state.counters.costsWaiting());
     EXPECT_EQ(ini(), QString()) << "nothing written while the program stays";
     ASSERT_EQ(dialogs.shown.size(), 2);

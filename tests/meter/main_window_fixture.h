@@ -18,7 +18,8 @@
 // test can write info.ini first.
 class MainWindowFixture : public ::testing::Test, protected FakeServices {
 protected:
-    MainWindowFixture() : FakeServices(QLocale(QLocale::German, QLocale::Germany)) {
+    explicit MainWindowFixture(const QLocale& locale = QLocale(QLocale::German, QLocale::Germany))
+        : FakeServices(locale) {
         ensureApplication();
     }
     ~MainWindowFixture() override {

@@ -140,10 +140,30 @@ TEST_F(MainWindowTest, StartWhoseLaunchFailsChangesNothing) {
     launcher.succeed = false;
     click("Command1");
 
-    EXPECT_EQ(dialogs.shown, QStringList{"inform <Tarvio> Could not start Wincim"});
+    EXPECT_EQ(dialogs.shown, QStringList{"inform <Tarvio> Could not start Wincim\rnot found"})
+        << "the launcher's reason is told";
     EXPECT_FALSE(main.isMetering());
     EXPECT_EQ(text("Label2"), QStringLiteral("00:00:05"));
     EXPECT_EQ(text("Label8"), QString());
+}
+
+TEST_F(MainWindowTest, AMissingSerialPortIsToldOnceAfterTheStart) {
+    serialPort.missingDevices << QStringLiteral("/dev/ttyS1");
+    open();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << "not while the window is being made";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.shown, QStringList{"inform <Tarvio> The serial port /dev/ttyS1 does not "
+                                         "exist: the line counts as connected."});
+    countExtendedTime(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.shown.size(), 1) << "once per run";
+    EXPECT_TRUE(check("Check1")->isChecked()) << "and the line counts as busy";
+}
+
+TEST_F(MainWindowTest, AnExistingSerialPortIsNotMentioned) {
+    open();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 TEST_F(MainWindowTest, TickShowsTheMeterAndTakesTheExtendedTerminalOption) {

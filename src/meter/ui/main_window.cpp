@@ -20,6 +20,11 @@ const QString clientProgram = QStringLiteral("wincim.exe");
 constexpr int normalFocusedWindow = 1;
 const QString launchFailure = QStringLiteral("Could not start Wincim");
 
+QString missingPortMessage(const QString& device) {
+    return QStringLiteral("The serial port %1 does not exist: the line counts as connected.")
+        .arg(device);
+}
+
 QColor colourOf(ModeColour colour) {
     const auto value = static_cast<quint32>(colour); // 0x00BBGGRR
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
@@ -104,6 +109,12 @@ void MainWindow::load() {
     costsButton->setEnabled(loaded.reportingEnabled);
     device = loaded.serialDevice;
     showMeter();
+    // A port without a device counts as a busy line: a user without a modem
+    // there would be billed unawares. Told once the window is up.
+    if (!platform.serialPort.exists(device))
+        QMetaObject::invokeMethod(
+            this, [this] { platform.dialogs.inform(missingPortMessage(device)); },
+            Qt::QueuedConnection);
 }
 
 void MainWindow::startClicked() {
@@ -113,12 +124,16 @@ void MainWindow::startClicked() {
     if (!stillHere())
         return; // the program was left during the scan
     const ClientWindowScan& scan = meter.clientWindows;
-    if (scan.basicClientTitle.isEmpty() && scan.extendedClientTitle.isEmpty() &&
-        !platform.launcher.launchProgram(clientProgram, normalFocusedWindow).started) {
-        platform.dialogs.inform(launchFailure);
-        return;
+    if (scan.basicClientTitle.isEmpty() && scan.extendedClientTitle.isEmpty()) {
+        const LaunchResult launched =
+            platform.launcher.launchProgram(clientProgram, normalFocusedWindow);
+        if (!launched.started) {
+            platform.dialogs.inform(
+                launched.error.isEmpty() ? launchFailure : launchFailure + u'\r' + launched.error);
+            return;
+        }
     }
-    meter.highTimeText = platform.formats.longTime(0);
+    meter.highTimeText = platform.formats.duration(0);
     meter.lowTimeText = meter.highTimeText;
     showMeter();
     startMetering();

@@ -204,7 +204,7 @@ TEST_P(TickEndToEnd, CountsWhileTheLineIsHeldAndMarksTheClientWindowInPlace) {
     EXPECT_EQ(state.totalConnectSeconds, 10);
     EXPECT_TRUE(state.lineBusy);
     EXPECT_EQ(state.modeText, extendedModeText);
-    EXPECT_EQ(state.totalConnectTimeText, formats.longTime(10));
+    EXPECT_EQ(state.totalConnectTimeText, formats.duration(10));
 
     dialler.hangUp();
     const QString secondCost = state.totalCostText;
