@@ -54,7 +54,7 @@ protected:
 
     // The program as main() starts it: the window, then the tray and alerts.
     void start(MonthTotal journals = {}) {
-        windows = std::make_unique<ProgramWindows>(services(), settingsFile);
+        windows = std::make_unique<ProgramWindows>(services(), settingsFile, autostart());
         window = &windows->mainWindow();
         window->show();
         TrayAndAlertsSetup setup;

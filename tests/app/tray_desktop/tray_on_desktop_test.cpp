@@ -102,7 +102,8 @@ protected:
 
 TEST_F(TrayOnDesktopTest, TheTrayShowsTheIconAndItsMenuDrivesTheMainWindow) {
     ASSERT_TRUE(TrayIcon::available()) << "a tray that is registered on the bus counts";
-    windows = std::make_unique<ProgramWindows>(program->services(), program->settingsFile);
+    windows = std::make_unique<ProgramWindows>(program->services(), program->settingsFile,
+                                               program->autostart());
     window = &windows->mainWindow();
     window->show();
     TrayAndAlertsSetup setup;
