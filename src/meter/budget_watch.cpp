@@ -5,9 +5,9 @@ OpenPeriodFigures openPeriodOf(const MeterState& meter, const ProgramSettings& s
     const double dollars =
         counters.extendedHighCost + counters.extendedLowCost + counters.basicHighCost;
     return OpenPeriodFigures{meter.journal.journalMonth, meter.journal.journalDay,
-                      dollars * settings.exchangeRate,
-                      counters.extendedHighSeconds + counters.extendedLowSeconds +
-                          counters.basicHighSeconds + counters.basicLowSeconds};
+                             dollars * settings.exchangeRate,
+                             counters.extendedHighSeconds + counters.extendedLowSeconds +
+                                 counters.basicHighSeconds + counters.basicLowSeconds};
 }
 
 BudgetWatch::BudgetWatch(const AlertMemory& memory, const Formats& formats)
