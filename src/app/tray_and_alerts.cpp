@@ -21,7 +21,8 @@ TrayAndAlerts::TrayAndAlerts(ProgramWindows& windows, TrayAndAlertsSetup setup)
       budget_(readBudgetSettings(windows.settingsFile)), memory_(setup.alertMemoryPath),
       watch_(memory_, services_.formats),
       budgetWindow_(new BudgetWindow(windows.settingsFile, services_.dialogs, &window_)),
-      budgetAction_(new QAction(tr("&Budget…"), this)), notifications_(setup.bus) {
+      budgetAction_(new QAction(tr("&Budget…"), this)),
+      notifications_(setup.bus ? *setup.bus : QDBusConnection::sessionBus()) {
     windowStillThere_ = &window_;
     lastTotalSeconds_ = windows.meter.totalConnectSeconds;
     budgetAction_->setObjectName(QStringLiteral("budgetAction"));

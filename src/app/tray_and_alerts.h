@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MainWindow;
 class ProgramWindows;
@@ -23,7 +24,8 @@ class TrayIcon;
 // What the tray, the budget window and the alerts are given besides the main
 // window. The defaults are the program's; the tests give their own.
 struct TrayAndAlertsSetup {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    // The session bus where none is given.
+    std::optional<QDBusConnection> bus;
     QString alertMemoryPath = AlertMemory::defaultPath();
     bool withTray = true;
     // The journals' total of this month; without it the month to date
