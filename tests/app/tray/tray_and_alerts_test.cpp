@@ -35,8 +35,12 @@ public:
     MonthTotal total;
 };
 
+// The machine's own session bus is out of reach: only the private one counts.
 struct ApplicationFirst {
-    ApplicationFirst() { ensureApplication(); }
+    ApplicationFirst() {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+        ensureApplication();
+    }
 };
 
 class TrayAndAlertsTest : public testing::Test, protected ApplicationFirst, protected FakeServices {

@@ -15,6 +15,8 @@ constexpr int replyWaitMs = 10'000;
 class DbusNotificationsTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // The machine's own session bus is out of reach: only the private one counts.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
         if (!QCoreApplication::instance()) {
             static int argc = 1;
             static char name[] = "test_platform_dbus";
