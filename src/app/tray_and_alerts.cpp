@@ -21,14 +21,16 @@ TrayAndAlerts::TrayAndAlerts(ProgramWindows& windows, TrayAndAlertsSetup setup)
       budget_(readBudgetSettings(windows.settingsFile)), memory_(setup.alertMemoryPath),
       watch_(memory_, services_.formats),
       budgetWindow_(new BudgetWindow(windows.settingsFile, services_.dialogs, &window_)),
-      budgetAction_(new QAction(tr("&Budget…"), this)),
+      budgetAction_(new QAction(tr("&Budget…"), this)), menuSeparator_(new QAction(this)),
       notifications_(setup.bus ? *setup.bus : QDBusConnection::sessionBus()) {
     windowStillThere_ = &window_;
     lastTotalSeconds_ = windows.meter.totalConnectSeconds;
     budgetAction_->setObjectName(QStringLiteral("budgetAction"));
     connect(budgetAction_, &QAction::triggered, budgetWindow_, &BudgetWindow::showLoaded);
     connect(budgetWindow_, &BudgetWindow::budgetChanged, this, &TrayAndAlerts::budgetChanged);
-    // The main window's right-click menu.
+    // The main window's right-click menu, apart from what is there already.
+    menuSeparator_->setSeparator(true);
+    window_.addAction(menuSeparator_);
     window_.addAction(budgetAction_);
     window_.setContextMenuPolicy(Qt::ActionsContextMenu);
 
@@ -42,7 +44,8 @@ TrayAndAlerts::TrayAndAlerts(ProgramWindows& windows, TrayAndAlertsSetup setup)
 TrayAndAlerts::~TrayAndAlerts() {
     delete budgetWindow_;
     if (windowStillThere_)
-        windowStillThere_->removeAction(budgetAction_);
+        for (QAction* entry : {menuSeparator_, budgetAction_})
+            windowStillThere_->removeAction(entry);
     // A reader still at work is waited for, never torn down.
     if (reader_) {
         reader_->wait();

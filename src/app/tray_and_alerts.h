@@ -79,6 +79,7 @@ private:
     // the two goes first takes it along.
     QPointer<BudgetWindow> budgetWindow_;
     QAction* budgetAction_;
+    QAction* menuSeparator_;
     std::unique_ptr<TrayIcon> tray_;
     DbusDesktopNotifications notifications_;
     qint64 lastTotalSeconds_ = 0;
