@@ -3,6 +3,10 @@
 #include "platform/serial_port_probe.h"
 
 #include <QStringList>
+#include <optional>
+#include <sys/types.h>
+
+struct stat;
 
 // Probes a serial device without touching its settings. The line counts as
 // held when the device cannot be opened (missing, no permission, opened
@@ -19,8 +23,17 @@ public:
 
     bool canOpen(const QString& devicePath) override;
 
+    // A descriptor of another process on the port.
+    struct Holder {
+        pid_t pid = 0;
+        int fd = -1;
+    };
+
 private:
     bool lockedByLivingProcess(const QString& devicePath) const;
+    bool heldByAnotherProcess(const struct stat& device);
 
     QStringList lockFolders_;
+    // Where the port was found open at the last check, looked at first.
+    std::optional<Holder> lastHolder_;
 };
