@@ -2,6 +2,7 @@
 
 #include "platform/serial_port_probe.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <optional>
 #include <sys/types.h>
@@ -22,6 +23,7 @@ public:
     explicit PosixSerialPortProbe(QStringList lockFolders = defaultLockFolders());
 
     bool canOpen(const QString& devicePath) override;
+    bool exists(const QString& devicePath) const override { return QFileInfo::exists(devicePath); }
 
     // A descriptor of another process on the port.
     struct Holder {
