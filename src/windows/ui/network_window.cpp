@@ -3,6 +3,7 @@
 #include "layouts/ui/simple_combo_box.h"
 #include "layouts/window_layouts.h"
 #include "meter/ui/program_windows.h"
+#include "platform/secret_memory.h"
 #include "reporting/ui/reporting_window.h"
 #include "windows/network_assign.h"
 
@@ -37,6 +38,8 @@ NetworkWindow::NetworkWindow(ProgramWindows& program)
           return switchDriveOfReportingWindow(localName);
       }),
       windows(program) {
+    // Before the first character of a password can be typed.
+    keepMemoryOutOfCoreDumps();
     connect(control<QPushButton>(QStringLiteral("Command1")), &QPushButton::clicked, this,
             &NetworkWindow::command1Click);
     connect(control<QPushButton>(QStringLiteral("Command2")), &QPushButton::clicked, this,
@@ -57,10 +60,12 @@ void NetworkWindow::command1Click() {
         .resource = control<SimpleComboBox>(QStringLiteral("Combo2"))->currentText(),
         .driveLetter = control<QLineEdit>(QStringLiteral("Text1"))->text(),
     };
+    // The field lets go of the password before the call: the message with the
+    // return code waits for the user, and the password must not wait with it.
     QString password = separateCopy(passwordField->text());
+    wipePasswordField(*passwordField);
     const QString localName = assignNetworkDrive(windows.services.networkDrives,
                                                  windows.services.dialogs, entries, password);
-    wipePasswordField(*passwordField);
     // A name that names no drive leaves the list on its drive; the message
     // with the return code has told the user what happened.
     switchReportingDrive(localName);

@@ -9,7 +9,9 @@ class ProgramWindows;
 
 // "Network": connects \\server\resource to a drive letter and turns the
 // reporting window's drive list to it. The entries stay in their boxes
-// between presses and openings; the password alone is cleared by "Assign".
+// between presses and openings; the password alone is cleared by "Assign",
+// before the connection is tried. Once the window exists the process writes no
+// core dump.
 class NetworkWindow : public Form {
     Q_OBJECT
 public:
