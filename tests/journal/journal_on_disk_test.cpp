@@ -27,10 +27,14 @@ protected:
         ::mkfifo(QFile::encodeName(home.filePath(QStringLiteral("data/cost.tvc"))).constData(),
                  0600);
         settings.journalPath = QStringLiteral("c:\\cost.tvc");
-        state.journal.journalDate = QStringLiteral("21.12.26");
-        state.journal.journalMonth = 12;
-        state.journal.journalDay = 21;
-        state.counters.extendedHighSeconds = 60;
+        journalPeriod.journalDate = QStringLiteral("21.12.26");
+        journalPeriod.journalMonth = 12;
+        journalPeriod.journalDay = 21;
+        counters.extendedHighSeconds = 60;
+    }
+
+    OpenPeriod period() {
+        return OpenPeriod{counters, journalPeriod, {"00:01:00", "00:00:00", "0,66 €"}};
     }
 
     QTemporaryDir home;
@@ -40,28 +44,29 @@ protected:
     ProgramSettings settings;
     FakeDialogs dialogs;
     SavingContext context{files, formats, settings, iniFile, dialogs};
-    MeterState state;
+    PeriodCounters counters;
+    JournalPeriod journalPeriod;
 };
 
 TEST_F(JournalOnAFifo, SaveTellsTheUserAndKeepsTheCosts) {
-    saveCosts(state, context, now);
-    EXPECT_TRUE(state.counters.costsWaiting());
+    saveCosts(period(), context, now);
+    EXPECT_TRUE(counters.costsWaiting());
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("c:\\cost.tvc")));
 }
 
 TEST_F(JournalOnAFifo, LeavingAsksWhetherToLeaveWithoutTheLine) {
     dialogs.answers = {false, false}; // write the costs; then stay rather than lose them
-    EXPECT_EQ(leaveProgram(LeaveWay::ExitButton, state, context, now, {}), LeaveOutcome::Stay);
-    EXPECT_TRUE(state.counters.costsWaiting());
+    EXPECT_EQ(leaveProgram(LeaveWay::ExitButton, period(), context, now, {}), LeaveOutcome::Stay);
+    EXPECT_TRUE(counters.costsWaiting());
     EXPECT_EQ(dialogs.shown.size(), 2);
 }
 
 TEST_F(JournalOnAFifo, TheDayChangeLineWaitsForALaterWrite) {
-    CostJournal journal(state.journal, files, formats, settings);
-    journal.checkJournalPeriod(now, state.journalTexts(), state.counters);
-    EXPECT_EQ(state.journal.waitingLines.size(), 1);
-    EXPECT_EQ(state.journal.journalDay, 22);
+    CostJournal journal(journalPeriod, files, formats, settings);
+    journal.checkJournalPeriod(now, period().texts, counters);
+    EXPECT_EQ(journalPeriod.waitingLines.size(), 1);
+    EXPECT_EQ(journalPeriod.journalDay, 22);
 }
 
 } // namespace
