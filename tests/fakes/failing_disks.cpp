@@ -41,6 +41,11 @@ void SmallTmpfs::fill() const {
     ::close(fd);
 }
 
+bool SmallTmpfs::makeReadOnly() const {
+    return mounted_ && ::mount(nullptr, QFile::encodeName(folder_.path()).constData(), nullptr,
+                               MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+}
+
 WriteLimit::WriteLimit(rlim_t bytes) {
     ::getrlimit(RLIMIT_FSIZE, &saved_);
     // The signal would end the process; the failing write is what is wanted.

@@ -19,6 +19,8 @@ public:
     QString path() const { return folder_.path(); }
     // Writes a filler file until the file system has no byte left.
     void fill() const;
+    // Mounts it again, read-only.
+    bool makeReadOnly() const;
 
 private:
     QTemporaryDir folder_;

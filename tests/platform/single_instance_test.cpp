@@ -1,3 +1,4 @@
+#include "fakes/failing_disks.h"
 #include "platform/single_instance.h"
 
 #include <QDir>
@@ -113,20 +114,36 @@ TEST(SingleInstanceLock, LivesBesideTheSettingsFile) {
 // Where no lock can be had, tryAcquire says so and why, and follows no link.
 struct Obstacle {
     const char* name;
-    std::function<bool(const QString& lockPath)> place; // false: cannot be placed here
+    // Puts it in the way; gives why it cannot be put here, or an empty text.
+    std::function<QString(const QString& lockPath)> place;
 };
 
 void PrintTo(const Obstacle& obstacle, std::ostream* out) {
     *out << obstacle.name;
 }
 
-class LockObstacles : public testing::TestWithParam<Obstacle> {};
+class LockObstacles : public testing::TestWithParam<Obstacle> {
+protected:
+    ~LockObstacles() override { readOnlyDisk.reset(); }
+    static inline std::unique_ptr<SmallTmpfs> readOnlyDisk;
+
+public:
+    static QString mountReadOnlyDisk(const QString& lockPath) {
+        readOnlyDisk = std::make_unique<SmallTmpfs>();
+        if (!readOnlyDisk->skipReason().isEmpty())
+            return readOnlyDisk->skipReason();
+        if (!readOnlyDisk->makeReadOnly())
+            return QStringLiteral("the tmpfs cannot be made read-only");
+        QFile::link(readOnlyDisk->path(), QFileInfo(lockPath).path());
+        return {};
+    }
+};
 
 TEST_P(LockObstacles, MakeTheLockUnavailable) {
     QTemporaryDir config;
     const QString lockPath = config.path() + QStringLiteral("/tarvio/tarvio.lock");
-    if (!GetParam().place(lockPath))
-        GTEST_SKIP() << "the superuser writes into a read-only folder";
+    if (const QString cannot = GetParam().place(lockPath); !cannot.isEmpty())
+        GTEST_SKIP() << cannot.toStdString();
     SingleInstanceLock lock(lockPath);
     EXPECT_EQ(lock.tryAcquire(), SingleInstanceLock::Result::Unavailable);
     EXPECT_FALSE(lock.isHeld());
@@ -142,22 +159,28 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Obstacle{"ALinkInItsPlace",
                              [](const QString& lockPath) {
                                  QDir().mkpath(QFileInfo(lockPath).path());
-                                 return QFile::link(QFileInfo(lockPath).path() +
-                                                        QStringLiteral("/../elsewhere"),
-                                                    lockPath);
+                                 QFile::link(QFileInfo(lockPath).path() +
+                                                 QStringLiteral("/../elsewhere"),
+                                             lockPath);
+                                 return QString();
                              }},
                     Obstacle{"AFileInThePlaceOfItsFolder",
                              [](const QString& lockPath) {
                                  QFile blocker(QFileInfo(lockPath).path());
-                                 return blocker.open(QIODevice::WriteOnly);
+                                 blocker.open(QIODevice::WriteOnly);
+                                 return QString();
                              }},
                     Obstacle{"AReadOnlyFolder",
                              [](const QString& lockPath) {
                                  QDir().mkpath(QFileInfo(lockPath).path());
                                  QFile::setPermissions(QFileInfo(lockPath).path(),
                                                        QFile::ReadOwner | QFile::ExeOwner);
-                                 return ::geteuid() != 0;
-                             }}),
+                                 return ::geteuid() == 0
+                                            ? QStringLiteral("the superuser writes into a "
+                                                             "read-only folder")
+                                            : QString();
+                             }},
+                    Obstacle{"AReadOnlyFileSystem", LockObstacles::mountReadOnlyDisk}),
     [](const testing::TestParamInfo<Obstacle>& param) { return param.param.name; });
 
 } // namespace
