@@ -40,10 +40,9 @@ bool renameRefusing(const QByteArray& from, const QByteArray& to) {
     return true;
 }
 
-// Opens without waiting: a FIFO or a device in a file's place (or a data
-// directory on a mount that does not answer at once) must not hold up the
-// program. Anything but a regular file, or a link to one, is refused. A new
-// file is the owner's alone: it holds what the user spent.
+// Opens without waiting: a FIFO or a device in a file's place must not hold
+// up the program. Anything but a regular file, or a link to one, is refused.
+// A new file is the owner's alone: it holds what the user spent.
 int openRegularFile(const QString& nativePath, int flags) {
     const int fd = ::open(nativeBytes(nativePath).constData(),
                           flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
