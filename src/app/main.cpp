@@ -1,3 +1,4 @@
+#include "app/instance_check.h"
 #include "app/program_windows.h"
 #include "app/real_platform.h"
 #include "app/tray_and_alerts.h"
@@ -7,7 +8,6 @@
 #include "platform/desktop_entry_id.h"
 #include "platform/drive_folder.h"
 #include "platform/session_autostart.h"
-#include "platform/single_instance.h"
 #include "platform/x11/x11_display_check.h"
 
 #include <QApplication>
@@ -15,10 +15,8 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    // Before any window or file: a second start ends here without a trace.
-    SingleInstanceLock instance;
-    if (instance.tryAcquire() == SingleInstanceLock::Result::HeldByAnother)
-        return 0;
+    if (int exitCode = 0; !mayRun(argc, argv, exitCode))
+        return exitCode;
     ensureDefaultDrives();
 
     // The meter sees the desktop through X11; without it there is nothing to meter.
