@@ -1,17 +1,23 @@
+#include "app/checkpoint_hookup.h"
+#include "app/ending_from_outside.h"
+#include "app/ending_signals.h"
 #include "app/real_platform.h"
 #include "layouts/ui/program_icon.h"
 #include "meter/ui/main_window.h"
 #include "platform/drive_folder.h"
+#include "platform/posix/posix_state_file.h"
 #include "platform/single_instance.h"
 #include "platform/x11/x11_display_check.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
     // Before any window or file: a second start ends here without a trace.
     SingleInstanceLock instance;
-    if (instance.tryAcquire() == SingleInstanceLock::Result::HeldByAnother)
+    const SingleInstanceLock::Result lock = instance.tryAcquire();
+    if (lock == SingleInstanceLock::Result::HeldByAnother)
         return 0;
     ensureDefaultDrives();
 
@@ -34,8 +40,30 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     RealPlatform platform;
-    MainWindow window(platform.services());
+    const PlatformServices services = platform.services();
+    // The checkpoint belongs to the one running instance; without the lock
+    // another one may be running, so it is left alone.
+    const bool ownsCheckpoint = lock == SingleInstanceLock::Result::Acquired;
+    PosixStateFile checkpoint(PosixStateFile::defaultPath(checkpointName));
+    PeriodRecovery recovery;
+    if (ownsCheckpoint)
+        recovery = recoverEarlierRun(checkpoint, services);
+
+    MainWindow window(services);
+    CheckpointKeeper keeper(checkpoint);
+    if (ownsCheckpoint)
+        keepPeriodInCheckpoint(window, keeper, services.clock, recovery);
     QObject::connect(&window, &MainWindow::programEnded, &app, [] { QCoreApplication::exit(0); });
+
+    // A lost X connection ends the program inside Qt; the checkpoint holds the
+    // period for the next start. Every other ending closes it as the window does.
+    EndingFromOutside ending(window);
+    EndingSignals endingSignals;
+    QObject::connect(&endingSignals, &EndingSignals::endRequested, &ending,
+                     &EndingFromOutside::requestEnd);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &ending,
+                     [&ending](QSessionManager&) { ending.requestEnd(); });
+
     window.show();
     return QApplication::exec();
 }

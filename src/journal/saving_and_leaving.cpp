@@ -53,20 +53,19 @@ void saveCosts(MeterState& state, const SavingContext& context, const QDateTime&
 
 LeaveOutcome leaveProgram(LeaveWay way, MeterState& state, const SavingContext& context,
                           const QDateTime& now, WindowPosition position) {
+    const bool asking = way != LeaveWay::FromOutside;
     const bool costsWaiting = state.counters.costsWaiting();
     bool writeLine = false;
     if (costsWaiting)
-        writeLine = !context.dialogs.askYesNo(exitQuestion, exitQuestionTitle);
+        writeLine = !asking || !context.dialogs.askYesNo(exitQuestion, exitQuestionTitle);
 
-    if (writeLine) {
-        const bool written =
-            writeEarlierLines(state, context) && writePeriodLine(state, context, now.time());
-        if (!written && !leaveWithoutJournal(context))
-            return LeaveOutcome::Stay;
-    } else if (state.journal.hasWaitingLines() && !writeEarlierLines(state, context) &&
-               !leaveWithoutJournal(context)) {
+    bool written = true;
+    if (writeLine)
+        written = writeEarlierLines(state, context) && writePeriodLine(state, context, now.time());
+    else if (state.journal.hasWaitingLines())
+        written = writeEarlierLines(state, context);
+    if (!written && asking && !leaveWithoutJournal(context))
         return LeaveOutcome::Stay;
-    }
 
     const QString top = QString::number(position.topTwips);
     const QString left = QString::number(position.leftTwips);
@@ -87,5 +86,5 @@ LeaveOutcome leaveProgram(LeaveWay way, MeterState& state, const SavingContext& 
         if (costsWaiting)
             write(context, QStringLiteral("LastRun"), lastRun);
     }
-    return LeaveOutcome::Leave;
+    return written || asking ? LeaveOutcome::Leave : LeaveOutcome::LeaveUnwritten;
 }

@@ -26,9 +26,18 @@ struct WindowPosition {
 enum class LeaveWay {
     ExitButton,  // "&Exit": LastRun written as its whole-day part
     CloseWindow, // any other close: LastRun written in full, and only with costs waiting
+    // Ended from outside (a signal, the end of the session): as CloseWindow
+    // with the costs kept, asking nothing.
+    FromOutside,
 };
 
-enum class LeaveOutcome { Leave, Stay };
+enum class LeaveOutcome {
+    Leave,
+    Stay,
+    // Leave, though lines could not be written: the checkpoint keeps them
+    // for the next start.
+    LeaveUnwritten,
+};
 
 inline const QString exitQuestion = QStringLiteral("Exit without saving costs to file?");
 inline const QString exitQuestionTitle = QStringLiteral("Exit Tarvio");
@@ -40,6 +49,7 @@ void saveCosts(MeterState& state, const SavingContext& context, const QDateTime&
 
 // "&Exit" and closing the main window: the question, the last journal line,
 // then Top, Left and LastRun. Stay only when a journal line could not be
-// written and the user chose not to leave without it.
+// written and the user chose not to leave without it; from outside nobody is
+// asked, and such lines are left to the checkpoint.
 LeaveOutcome leaveProgram(LeaveWay way, MeterState& state, const SavingContext& context,
                           const QDateTime& now, WindowPosition position);

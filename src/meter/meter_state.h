@@ -5,6 +5,7 @@
 #include "meter/client_window_scan.h"
 #include "meter/walk_lifeline.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QtGlobal>
 
@@ -40,6 +41,7 @@ struct MeterState {
 
     ClientWindowScan clientWindows;
     JournalPeriod journal;
+    QDateTime lastCountedTick; // invalid until the first counted tick
 
     // Inputs from the window.
     bool check2Ticked = false; // "Extended Terminal Mode"

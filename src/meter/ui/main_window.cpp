@@ -125,11 +125,16 @@ void MainWindow::command1Click() {
 // "Sa&ve"
 void MainWindow::command2Click() {
     saveCosts(windows.meter, savingContext(), windows.services.clock.now());
+    emit periodChanged();
 }
 
 // "&Exit"
 void MainWindow::command3Click() {
     leave(LeaveWay::ExitButton);
+}
+
+void MainWindow::endKeepingCosts() {
+    leave(LeaveWay::FromOutside);
 }
 
 // The button goes by its own caption, not by the timer: a chart or report
@@ -179,8 +184,10 @@ void MainWindow::timer1Timer() {
     if (!stillHere)
         return; // destroyed during the scan: nothing of it may be touched
     ticking = false;
-    if (!hasLeftProgram)
-        showMeter();
+    if (hasLeftProgram)
+        return;
+    showMeter();
+    emit periodChanged();
 }
 
 void MainWindow::startMetering() {
@@ -220,17 +227,17 @@ bool MainWindow::leave(LeaveWay way) {
     askingToLeave = false;
     if (outcome == LeaveOutcome::Stay)
         return false;
-    endProgram();
+    endProgram(outcome == LeaveOutcome::LeaveUnwritten);
     return true;
 }
 
-void MainWindow::endProgram() {
+void MainWindow::endProgram(bool costsLeftOpen) {
     hasLeftProgram = true;
     timer1()->stop();
     windows.meter.lifeline.abandonRunningWalks();
     windows.unloadAll();
     hide();
-    emit programEnded();
+    emit programEnded(costsLeftOpen);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -27,11 +27,17 @@ public:
 
     // Timer1's handler, public so that a test can run a tick without waiting.
     void timer1Timer();
+    // Ending from outside the program: as closing the window when the user
+    // keeps the costs, without asking.
+    void endKeepingCosts();
 
 signals:
+    // After every tick and every save: the open period may have changed.
+    void periodChanged();
     // The user has left: every other window is unloaded and the program
-    // should end now.
-    void programEnded();
+    // should end now. costsLeftOpen: lines could not be written on the way
+    // out and are left to the next start.
+    void programEnded(bool costsLeftOpen);
 
 protected:
     void load() override;
@@ -59,7 +65,7 @@ private:
     void startMetering();
     // True when the program is to end; false when the user stays.
     bool leave(LeaveWay way);
-    void endProgram();
+    void endProgram(bool costsLeftOpen);
 
     MeterTickContext tickContext();
     SavingContext savingContext();
