@@ -18,9 +18,11 @@ QString recoveredText(const PeriodCheckpoint& checkpoint, const Formats& formats
     QString text = QStringLiteral("Tarvio did not end normally last time.");
     if (checkpoint.counters.costsWaiting()) {
         const qint64 endSeconds = QTime(0, 0).secsTo(checkpoint.tickTime.time());
-        text += QStringLiteral("\rThe cost period it had counted was closed:\r%1  %2  %3")
+        const JournalRecordTexts& shown = checkpoint.texts;
+        text += QStringLiteral("\rIts cost period was closed at its last counted moment:\r"
+                               "%1, %2\rHigh Cost Time: %3\rLow Cost Time: %4\rTotal cost: %5")
                     .arg(checkpoint.journalDate, formats.longTime(endSeconds),
-                         checkpoint.texts.totalCostText);
+                         shown.highTimeText, shown.lowTimeText, shown.totalCostText);
     }
     if (!checkpoint.waitingLines.isEmpty())
         text += QStringLiteral("\rIt had %1 earlier cost line(s) still to write.")

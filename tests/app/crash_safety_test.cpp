@@ -19,6 +19,8 @@
 namespace {
 
 constexpr xcb_keysym_t keyS = 's';
+constexpr xcb_keysym_t keyE = 'e';
+constexpr xcb_keysym_t keySpace = ' ';
 constexpr xcb_keysym_t keyReturn = 0xff0d;
 constexpr int tickMs = 5000;
 const QString recoveryTitle = QStringLiteral("Tarvio: Costs Recovered");
@@ -242,6 +244,26 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingBySignal,
                                            SignalCase{"InterruptWithCosts", SIGINT, true},
                                            SignalCase{"TermWithNothingWaiting", SIGTERM, false}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(CrashSafetyTest, ASignalWhileTheExitQuestionIsOpenKeepsTheCosts) {
+    XTestDriver keyboard(server.display());
+    ASSERT_TRUE(keyboard.connected());
+    ASSERT_NO_FATAL_FAILURE(openClientAndDial(server.display()));
+    ASSERT_NO_FATAL_FAILURE(start(first, keyboard));
+    ASSERT_NO_FATAL_FAILURE(meterOneTick(keyboard));
+    // "&Exit" shares its letter with "S&ettings": the first Alt+E moves the
+    // focus to "&Exit"; space presses it.
+    keyboard.focus(*mainWindow);
+    QThread::msleep(100);
+    keyboard.pressAlt(keyE);
+    keyboard.press(keySpace);
+    ASSERT_TRUE(keyboard.waitForWindow(QStringLiteral("Exit Tarvio"), 10000));
+
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(endsWithin(first, 10000));
+    EXPECT_EQ(linesOf(journalPath()).size(), 1);
+    EXPECT_FALSE(QFile::exists(checkpointPath()));
+}
 
 TEST_F(CrashSafetyTest, ALostDisplayLeavesThePeriodForTheNextStart) {
     {
