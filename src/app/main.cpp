@@ -1,6 +1,7 @@
 #include "app/checkpoint_hookup.h"
 #include "app/ending_from_outside.h"
 #include "app/ending_signals.h"
+#include "app/program_windows.h"
 #include "app/real_platform.h"
 #include "layouts/ui/program_icon.h"
 #include "meter/ui/main_window.h"
@@ -47,23 +48,24 @@ int main(int argc, char* argv[]) {
     PosixStateFile checkpoint(PosixStateFile::defaultPath(checkpointName));
     PeriodRecovery recovery;
     if (ownsCheckpoint)
-        recovery = recoverEarlierRun(checkpoint, services);
+        recovery = recoverEarlierRun(checkpoint, services, platform.settings());
 
-    MainWindow window(services);
+    ProgramWindows windows(services, platform.settings());
     CheckpointKeeper keeper(checkpoint);
     if (ownsCheckpoint)
-        keepPeriodInCheckpoint(window, keeper, services.clock, recovery);
-    QObject::connect(&window, &MainWindow::programEnded, &app, [] { QCoreApplication::exit(0); });
+        keepPeriodInCheckpoint(windows, keeper, recovery);
+    QObject::connect(&windows, &ProgramWindows::programEnded, &app,
+                     [] { QCoreApplication::exit(0); });
 
     // A lost X connection ends the program inside Qt; the checkpoint holds the
     // period for the next start. Every other ending closes it as the window does.
-    EndingFromOutside ending(window);
+    EndingFromOutside ending(windows.mainWindow());
     EndingSignals endingSignals;
     QObject::connect(&endingSignals, &EndingSignals::endRequested, &ending,
                      &EndingFromOutside::requestEnd);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &ending,
                      [&ending](QSessionManager&) { ending.requestEnd(); });
 
-    window.show();
+    windows.mainWindow().show();
     return QApplication::exec();
 }

@@ -35,13 +35,18 @@ struct JournalLine {
     QString cost;
 };
 
-// The long time format of the program's locale, without its time zone.
+// A time of day in the long time format of the program's locale, without
+// its time zone.
 QTime clockTimeOf(const QString& text) {
     return usEnglish.toTime(text, QStringLiteral("h:mm:ss AP"));
 }
 
-qint64 secondsOf(const QString& clockTime) {
-    return QTime(0, 0).secsTo(clockTimeOf(clockTime));
+// A length of time: hours, minutes and seconds.
+qint64 secondsOf(const QString& duration) {
+    const QStringList parts = duration.split(u':');
+    if (parts.size() != 3)
+        return -1;
+    return parts[0].toLongLong() * 3600 + parts[1].toLongLong() * 60 + parts[2].toLongLong();
 }
 
 class CrashSafetyTest : public ProgramFixture {

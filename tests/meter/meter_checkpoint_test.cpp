@@ -46,7 +46,7 @@ protected:
         Disk disk;
         FakeDialogs keepCosts;
         keepCosts.answerYes = false; // not "without saving"
-        leaveProgram(LeaveWay::CloseWindow, *state,
+        leaveProgram(LeaveWay::CloseWindow, state->openPeriod(),
                      SavingContext{disk.files, formats, settings, disk.iniFile, keepCosts},
                      state->lastCountedTick, WindowPosition{});
         return disk;
@@ -245,8 +245,8 @@ TEST_F(MeterCheckpointTest, TheKeeperWritesOnCountedTicksOnlyAndRemovesWhatWasSa
 
     Disk disk;
     FakeDialogs dialogs;
-    saveCosts(*state, SavingContext{disk.files, formats, settings, disk.iniFile, dialogs},
-              clock.now());
+    saveCosts(state->openPeriod(),
+              SavingContext{disk.files, formats, settings, disk.iniFile, dialogs}, clock.now());
     keep();
     EXPECT_FALSE(stateFile.contents) << "saved: nothing left to recover";
     const int removes = stateFile.removes;
