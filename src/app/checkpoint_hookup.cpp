@@ -24,6 +24,9 @@ void keepPeriodInCheckpoint(ProgramWindows& windows, CheckpointKeeper& keeper,
     };
     MainWindow& window = windows.mainWindow();
     QObject::connect(&window, &MainWindow::periodChanged, &window, keep);
+    // At once: a crash while the settings are written must not bring back a
+    // period that is in the journal already.
+    QObject::connect(&window, &MainWindow::periodSettled, &window, [&keeper] { keeper.discard(); });
     QObject::connect(&window, &MainWindow::programEnded, &window,
                      [keep, &keeper](bool costsLeftOpen) {
                          if (costsLeftOpen)

@@ -21,8 +21,8 @@ QString recoveredText(const PeriodCheckpoint& checkpoint, const Formats& formats
         const JournalRecordTexts& shown = checkpoint.texts;
         text += QStringLiteral("\rIts cost period was closed at its last counted moment:\r"
                                "%1, %2\rHigh Cost Time: %3\rLow Cost Time: %4\rTotal cost: %5")
-                    .arg(checkpoint.journalDate, formats.longTime(endSeconds),
-                         shown.highTimeText, shown.lowTimeText, shown.totalCostText);
+                    .arg(checkpoint.journalDate, formats.longTime(endSeconds), shown.highTimeText,
+                         shown.lowTimeText, shown.totalCostText);
     }
     if (!checkpoint.waitingLines.isEmpty())
         text += QStringLiteral("\rIt had %1 earlier cost line(s) still to write.")

@@ -72,6 +72,8 @@ LeaveOutcome leaveProgram(LeaveWay way, OpenPeriod period, const SavingContext& 
         written = writeEarlierLines(period, context);
     if (!written && asking && !leaveWithoutJournal(context))
         return LeaveOutcome::Stay;
+    if ((written || asking) && context.periodSettled)
+        context.periodSettled();
 
     const QString top = QString::number(position.topTwips);
     const QString left = QString::number(position.leftTwips);

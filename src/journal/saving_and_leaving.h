@@ -8,6 +8,8 @@
 #include "settings/program_settings.h"
 #include "settings/settings_file.h"
 
+#include <functional>
+
 // What saving and leaving work with.
 struct SavingContext {
     FileSystem& files;
@@ -15,6 +17,9 @@ struct SavingContext {
     const ProgramSettings& settings;
     const SettingsFile& settingsFile;
     UserDialogs& dialogs;
+    // Leaving has journalled or discarded everything of the period, before the
+    // settings are written: nothing of it is left to recover.
+    std::function<void()> periodSettled = {};
 };
 
 // The main window's top and left edges in twips, as written on the way out.

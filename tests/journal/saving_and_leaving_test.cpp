@@ -217,3 +217,21 @@ TEST_F(SavingAndLeavingTest, FromOutsideAJournalThatRefusesLeavesTheCostsOpenWit
     EXPECT_EQ(state.journal.waitingLines.size(), 1) << "the period itself is still in the counters";
     EXPECT_EQ(ini(), iniWith({"Top=6675", "Left=105", "LastRun=46378.75"}));
 }
+
+// The checkpoint goes as soon as nothing of the period is left to recover,
+// before the settings are written; not where the costs stay open.
+TEST_F(SavingAndLeavingTest, ThePeriodIsSettledBeforeTheSettingsAreWritten) {
+    QStringList settled;
+    context.periodSettled = [&] { settled << ini(); };
+    countSomething();
+    dialogs.answerYes = false; // keep the costs
+    EXPECT_EQ(leave(LeaveWay::CloseWindow), LeaveOutcome::Leave);
+    EXPECT_EQ(settled, QStringList{QString()});
+
+    settled.clear();
+    files.failingPaths << journal;
+    EXPECT_EQ(leave(LeaveWay::FromOutside), LeaveOutcome::LeaveUnwritten);
+    dialogs.answers = {false, false}; // keep the costs; then: do not leave without them
+    EXPECT_EQ(leave(LeaveWay::ExitButton), LeaveOutcome::Stay);
+    EXPECT_TRUE(settled.isEmpty());
+}

@@ -284,8 +284,8 @@ MeterTickContext MainWindow::tickContext() {
 }
 
 SavingContext MainWindow::savingContext() {
-    return SavingContext{platform.files, platform.formats, settings, settingsFile,
-                         platform.dialogs};
+    return SavingContext{platform.files, platform.formats, settings,
+                         settingsFile,   platform.dialogs, [this] { emit periodSettled(); }};
 }
 
 WindowPosition MainWindow::positionInTwips() const {

@@ -50,6 +50,9 @@ signals:
     void backgroundHovered();
     // After every tick and every save: the open period may have changed.
     void periodChanged();
+    // Leaving has journalled or discarded the open period; the settings
+    // are written next.
+    void periodSettled();
     // The user has left: the program should unload every other window and end
     // now. costsLeftOpen: lines could not be written on the way out and are
     // left to the next start.
