@@ -5,8 +5,10 @@
 #include "app/real_platform.h"
 #include "layouts/ui/program_icon.h"
 #include "meter/ui/main_window.h"
+#include "platform/desktop_entry_id.h"
 #include "platform/drive_folder.h"
 #include "platform/posix/posix_state_file.h"
+#include "platform/session_autostart.h"
 #include "platform/single_instance.h"
 #include "platform/x11/x11_display_check.h"
 
@@ -34,7 +36,10 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     QApplication app(argc, argv);
+    // The name is the X11 window class too, which the desktop entry's
+    // StartupWMClass matches; the desktop file name ties our windows to the entry.
     QApplication::setApplicationName(QStringLiteral("tarvio"));
+    QApplication::setDesktopFileName(QLatin1String(desktopEntryId));
     QApplication::setWindowIcon(programIcon());
     // The program ends when the user leaves through the main window, never
     // because some window happened to close last.
@@ -50,7 +55,7 @@ int main(int argc, char* argv[]) {
     if (ownsCheckpoint)
         recovery = recoverEarlierRun(checkpoint, services, platform.settings());
 
-    ProgramWindows windows(services, platform.settings());
+    ProgramWindows windows(services, platform.settings(), SessionAutostart());
     CheckpointKeeper keeper(checkpoint);
     if (ownsCheckpoint)
         keepPeriodInCheckpoint(windows, keeper, recovery);

@@ -9,7 +9,12 @@
 #include "windows/ui/info_window.h"
 #include "windows/ui/network_window.h"
 
-ProgramWindows::ProgramWindows(PlatformServices platform, const SettingsFile& file)
+#include <QAction>
+#include <QCoreApplication>
+#include <QSignalBlocker>
+
+ProgramWindows::ProgramWindows(PlatformServices platform, const SettingsFile& file,
+                               SessionAutostart sessionAutostart)
     : services(platform), settingsFile(file),
       spreadsheet(
           settings,
@@ -20,12 +25,13 @@ ProgramWindows::ProgramWindows(PlatformServices platform, const SettingsFile& fi
                   main->stopMetering();
           },
           &meter.lifeline),
-      reporting([this] { return makeReportingWindow(); }),
+      autostart(std::move(sessionAutostart)), reporting([this] { return makeReportingWindow(); }),
       settingsWindow([this] { return makeSettingsWindow(); }),
       explain([this] { return makeExplainWindow(); }),
       network([this] { return makeNetworkWindow(); }), help([this] { return makeHelpWindow(); }) {
     main = std::make_unique<MainWindow>(services, settingsFile, settings, meter);
     connectMainWindow();
+    addSessionStartToMenu();
 }
 
 ProgramWindows::~ProgramWindows() {
@@ -45,6 +51,33 @@ void ProgramWindows::connectMainWindow() {
         unloadAll();
         emit programEnded();
     });
+}
+
+void ProgramWindows::addSessionStartToMenu() {
+    startWithSession = new QAction(QStringLiteral("Start with the desktop session"), main.get());
+    startWithSession->setObjectName(QStringLiteral("startWithSession"));
+    startWithSession->setCheckable(true);
+    startWithSession->setChecked(autostart.isEnabled());
+    connect(startWithSession, &QAction::toggled, this, &ProgramWindows::startWithSessionToggled);
+    main->addAction(startWithSession);
+    main->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void ProgramWindows::startWithSessionToggled(bool on) {
+    const QString program = QCoreApplication::applicationFilePath();
+    if (on ? autostart.enable(program) : autostart.disable())
+        return;
+    const QSignalBlocker quiet(startWithSession);
+    startWithSession->setChecked(!on);
+    const QString entry = autostart.entryPath();
+    const QString reason =
+        !on ? QStringLiteral("The autostart entry %1 could not be removed.").arg(entry)
+        : SessionAutostart::execLine(program).isEmpty()
+            ? QStringLiteral("Tarvio cannot be started with the desktop session from %1: "
+                             "move it to a folder whose path holds no %.")
+                  .arg(program)
+            : QStringLiteral("The autostart entry %1 could not be written.").arg(entry);
+    services.dialogs.inform(reason, QString(), UserDialogs::Icon::Stop);
 }
 
 std::unique_ptr<ReportingWindow> ProgramWindows::makeReportingWindow() {
