@@ -1,3 +1,6 @@
+#include "app/checkpoint_hookup.h"
+#include "app/ending_from_outside.h"
+#include "app/ending_signals.h"
 #include "app/instance_check.h"
 #include "app/program_windows.h"
 #include "app/real_platform.h"
@@ -7,14 +10,18 @@
 #include "meter/ui/tray_icon.h"
 #include "platform/desktop_entry_id.h"
 #include "platform/drive_folder.h"
+#include "platform/posix/posix_state_file.h"
 #include "platform/session_autostart.h"
 #include "platform/x11/x11_display_check.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QTimer>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    // From here on this is the one running instance: it alone may touch the
+    // checkpoint.
     if (int exitCode = 0; !mayRun(argc, argv, exitCode))
         return exitCode;
     ensureDefaultDrives();
@@ -41,17 +48,34 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     RealPlatform platform;
-    ProgramWindows windows(platform.services(), platform.settings(), SessionAutostart());
+    const PlatformServices services = platform.services();
+    PosixStateFile checkpoint(PosixStateFile::defaultPath(checkpointName));
+    const PeriodRecovery recovery = recoverEarlierRun(checkpoint, services, platform.settings());
+
+    ProgramWindows windows(services, platform.settings(), SessionAutostart());
+    CheckpointKeeper keeper(checkpoint);
+    keepPeriodInCheckpoint(windows, keeper, recovery);
     QObject::connect(&windows, &ProgramWindows::programEnded, &app,
                      [] { QCoreApplication::exit(0); });
+
+    // A lost X connection ends the program inside Qt; the checkpoint holds the
+    // period for the next start. Every other ending closes it as the window does.
+    EndingFromOutside ending(windows.mainWindow());
+    EndingSignals endingSignals;
+    QObject::connect(&endingSignals, &EndingSignals::endRequested, &ending,
+                     &EndingFromOutside::requestEnd);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &ending,
+                     [&ending](QSessionManager&) { ending.requestEnd(); });
+
     windows.mainWindow().show();
     // The tray and the session bus come once the window is up, so that they
     // add nothing to the time until it shows.
+    PosixStateFile alertsGiven(PosixStateFile::defaultPath(alertMemoryName));
     std::unique_ptr<TrayAndAlerts> trayAndAlerts;
     QTimer::singleShot(0, &windows, [&] {
         TrayAndAlertsSetup setup;
         setup.withTray = TrayIcon::available();
-        trayAndAlerts = std::make_unique<TrayAndAlerts>(windows, std::move(setup));
+        trayAndAlerts = std::make_unique<TrayAndAlerts>(windows, alertsGiven, std::move(setup));
     });
     const int exitCode = QApplication::exec();
     trayAndAlerts.reset(); // before the windows it watches

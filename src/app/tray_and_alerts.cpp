@@ -16,9 +16,10 @@ const QString resumeCaption = QStringLiteral("&Resume");
 
 } // namespace
 
-TrayAndAlerts::TrayAndAlerts(ProgramWindows& windows, TrayAndAlertsSetup setup)
+TrayAndAlerts::TrayAndAlerts(ProgramWindows& windows, StateFile& alertMemory,
+                             TrayAndAlertsSetup setup)
     : windows_(windows), window_(windows.mainWindow()), services_(windows.services),
-      budget_(readBudgetSettings(windows.settingsFile)), memory_(setup.alertMemoryPath),
+      budget_(readBudgetSettings(windows.settingsFile)), memory_(alertMemory),
       watch_(memory_, services_.formats),
       budgetWindow_(new BudgetWindow(windows.settingsFile, services_.dialogs, &window_)),
       budgetAction_(new QAction(tr("&Budget…"), this)), menuSeparator_(new QAction(this)),
@@ -73,10 +74,11 @@ void TrayAndAlerts::makeTray(const TrayAndAlertsSetup& setup) {
 }
 
 void TrayAndAlerts::connectMainWindow() {
+    // After a tick the period has changed first, so the month to date is up
+    // to date when the connection is looked at.
+    connect(&window_, &MainWindow::periodChanged, this, &TrayAndAlerts::figuresChanged);
     connect(&window_, &MainWindow::tickDone, this, &TrayAndAlerts::tickDone);
     connect(&window_, &MainWindow::meteringChanged, this, &TrayAndAlerts::refreshTray);
-    // Connected after the window's own handler, so this runs once the period is saved.
-    connect(button("Command2"), &QPushButton::clicked, this, &TrayAndAlerts::figuresChanged);
     connect(&window_, &MainWindow::programEnded, this, [this] {
         if (budgetWindow_)
             budgetWindow_->hide();
@@ -100,11 +102,10 @@ void TrayAndAlerts::readJournals(std::shared_ptr<MonthToDateSource> journals) {
 }
 
 void TrayAndAlerts::tickDone() {
-    const MeterState& meter = windows_.meter;
-    const qint64 counted = meter.totalConnectSeconds - lastTotalSeconds_;
-    lastTotalSeconds_ = meter.totalConnectSeconds;
-    notifyAll(watch_.afterTick(meter, windows_.settings, budget_, today(), counted));
-    refreshTray();
+    const qint64 counted = windows_.meter.totalConnectSeconds - lastTotalSeconds_;
+    lastTotalSeconds_ = windows_.meter.totalConnectSeconds;
+    if (const std::optional<Alert> alert = watch_.afterTick(counted, budget_, today()))
+        notifyAll({*alert});
 }
 
 void TrayAndAlerts::figuresChanged() {

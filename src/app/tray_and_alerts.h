@@ -4,6 +4,7 @@
 #include "meter/month_to_date.h"
 #include "platform/dbus/dbus_desktop_notifications.h"
 #include "platform/platform_services.h"
+#include "platform/state_file.h"
 #include "settings/budget_settings.h"
 #include "settings/ui/budget_window.h"
 
@@ -26,7 +27,6 @@ class TrayIcon;
 struct TrayAndAlertsSetup {
     // The session bus where none is given.
     std::optional<QDBusConnection> bus;
-    QString alertMemoryPath = AlertMemory::defaultPath();
     bool withTray = true;
     // The journals' total of this month; without it the month to date
     // counts only what this run has metered.
@@ -43,7 +43,8 @@ struct TrayAndAlertsSetup {
 class TrayAndAlerts : public QObject {
     Q_OBJECT
 public:
-    TrayAndAlerts(ProgramWindows& windows, TrayAndAlertsSetup setup);
+    // alertMemory: where the alerts given are remembered across restarts.
+    TrayAndAlerts(ProgramWindows& windows, StateFile& alertMemory, TrayAndAlertsSetup setup);
     ~TrayAndAlerts() override;
 
     TrayIcon* tray() const { return tray_.get(); }

@@ -1,16 +1,15 @@
 #include "meter/alert_memory.h"
 
-#include <QDir>
 #include <QStringList>
 
 namespace {
 
-const QString section = QStringLiteral("Alerts");
-// One key, so that month, budget and alerts are always replaced together.
-const QString givenKey = QStringLiteral("Given");
+// One line: "2026-12 5000 80 100 forecast", the month, the budget in
+// hundredths and the alerts given, so that all three are replaced together.
 const QString reached80Word = QStringLiteral("80");
 const QString reached100Word = QStringLiteral("100");
 const QString forecastWord = QStringLiteral("forecast");
+constexpr qsizetype longestLine = 200;
 
 QString monthText(const QDate& month) {
     return month.toString(QStringLiteral("yyyy-MM"));
@@ -18,17 +17,11 @@ QString monthText(const QDate& month) {
 
 } // namespace
 
-AlertMemory::AlertMemory(QString path) : file_(std::move(path)) {}
+AlertMemory::AlertMemory(StateFile& file) : file_(file) {}
 
-QString AlertMemory::defaultPath() {
-    QString folder = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!QDir::isAbsolutePath(folder)) // the base directory rules ignore relative paths
-        folder = QDir::homePath() + QStringLiteral("/.local/state");
-    return folder + QStringLiteral("/tarvio/alerts.ini");
-}
-
-AlertMemory::Given AlertMemory::given(const QDate& month, qint64 budgetHundredths) const {
-    const QStringList words = file_.read(section, givenKey, QString()).split(u' ');
+AlertMemory::Given AlertMemory::given(const QDate& month, qint64 budgetHundredths) {
+    const QByteArray contents = file_.read().value_or(QByteArray()).left(longestLine);
+    const QStringList words = QString::fromUtf8(contents).trimmed().split(u' ', Qt::SkipEmptyParts);
     if (words.size() < 2 || words[0] != monthText(month) ||
         words[1] != QString::number(budgetHundredths))
         return {};
@@ -37,7 +30,7 @@ AlertMemory::Given AlertMemory::given(const QDate& month, qint64 budgetHundredth
                  given.contains(forecastWord)};
 }
 
-bool AlertMemory::remember(const QDate& month, qint64 budgetHundredths, const Given& given) const {
+bool AlertMemory::remember(const QDate& month, qint64 budgetHundredths, const Given& given) {
     QStringList words{monthText(month), QString::number(budgetHundredths)};
     if (given.reached80)
         words << reached80Word;
@@ -45,5 +38,5 @@ bool AlertMemory::remember(const QDate& month, qint64 budgetHundredths, const Gi
         words << reached100Word;
     if (given.forecastAbove)
         words << forecastWord;
-    return file_.write(section, givenKey, words.join(u' '));
+    return file_.replace(words.join(u' ').toUtf8() + '\n');
 }

@@ -20,7 +20,7 @@ double MonthFigures::forecast() const {
     return monthToDate() / today.day() * today.daysInMonth();
 }
 
-BudgetAlerts::BudgetAlerts(const AlertMemory& memory, const Formats& formats)
+BudgetAlerts::BudgetAlerts(AlertMemory& memory, const Formats& formats)
     : memory_(memory), formats_(formats) {}
 
 QList<Alert> BudgetAlerts::check(const MonthFigures& figures,

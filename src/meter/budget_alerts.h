@@ -33,7 +33,7 @@ struct MonthFigures {
 // month, remembered across restarts.
 class BudgetAlerts {
 public:
-    BudgetAlerts(const AlertMemory& memory, const Formats& formats);
+    BudgetAlerts(AlertMemory& memory, const Formats& formats);
 
     // The alerts that the figures call for and that were not given yet.
     // Nothing without a budget. Where several thresholds are passed at once,
@@ -44,7 +44,7 @@ private:
     const AlertMemory::Given& givenFor(const QDate& month, qint64 budgetHundredths);
     QString figuresText(const MonthFigures& figures, qint64 budgetHundredths) const;
 
-    const AlertMemory& memory_;
+    AlertMemory& memory_;
     const Formats& formats_;
     // What the memory holds for the month and budget last checked.
     QDate month_;

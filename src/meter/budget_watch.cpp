@@ -10,21 +10,17 @@ OpenPeriodFigures openPeriodOf(const MeterState& meter, const ProgramSettings& s
                                  counters.basicHighSeconds + counters.basicLowSeconds};
 }
 
-BudgetWatch::BudgetWatch(const AlertMemory& memory, const Formats& formats)
+BudgetWatch::BudgetWatch(AlertMemory& memory, const Formats& formats)
     : alerts_(memory, formats), longConnection_(formats) {}
-
-QList<Alert> BudgetWatch::afterTick(const MeterState& meter, const ProgramSettings& settings,
-                                    const BudgetSettings& budget, const QDate& today,
-                                    qint64 countedSeconds) {
-    QList<Alert> due = afterChange(meter, settings, budget, today);
-    const double monthToDate = monthToDate_.figures(today).monthToDate();
-    if (auto alert = longConnection_.tick(countedSeconds, budget.longCallMinutes, monthToDate))
-        due.append(*alert);
-    return due;
-}
 
 QList<Alert> BudgetWatch::afterChange(const MeterState& meter, const ProgramSettings& settings,
                                       const BudgetSettings& budget, const QDate& today) {
     monthToDate_.observe(openPeriodOf(meter, settings), today);
     return alerts_.check(monthToDate_.figures(today), budget.budgetHundredths);
+}
+
+std::optional<Alert> BudgetWatch::afterTick(qint64 countedSeconds, const BudgetSettings& budget,
+                                            const QDate& today) {
+    return longConnection_.tick(countedSeconds, budget.longCallMinutes,
+                                monthToDate_.figures(today).monthToDate());
 }

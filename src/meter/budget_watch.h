@@ -9,25 +9,27 @@
 
 #include <QDate>
 #include <QList>
+#include <optional>
 
 // The open period as the meter state holds it, its cost in local currency.
 OpenPeriodFigures openPeriodOf(const MeterState& meter, const ProgramSettings& settings);
 
-// Watches the meter for the budget and the long-connection limit: after
-// every tick and every save it brings the month to date up to date and
+// Watches the meter for the budget and the long-connection limit, and
 // returns the alerts that are due.
 class BudgetWatch {
 public:
-    BudgetWatch(const AlertMemory& memory, const Formats& formats);
+    BudgetWatch(AlertMemory& memory, const Formats& formats);
 
     void journalsRead(const MonthTotal& total) { monthToDate_.journalsRead(total); }
 
-    // countedSeconds: how much the tick added to the total connect time.
-    QList<Alert> afterTick(const MeterState& meter, const ProgramSettings& settings,
-                           const BudgetSettings& budget, const QDate& today, qint64 countedSeconds);
-    // After a save, or whenever the figures changed without a tick.
+    // After every tick and every save, and whenever the budget changed: the
+    // month to date is brought up to date and checked against the budget.
     QList<Alert> afterChange(const MeterState& meter, const ProgramSettings& settings,
                              const BudgetSettings& budget, const QDate& today);
+    // After every tick, once afterChange has seen it; countedSeconds is what
+    // the tick added to the total connect time.
+    std::optional<Alert> afterTick(qint64 countedSeconds, const BudgetSettings& budget,
+                                   const QDate& today);
 
     const MonthToDate& monthToDate() const { return monthToDate_; }
 

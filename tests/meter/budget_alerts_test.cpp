@@ -1,3 +1,4 @@
+#include "fakes/fake_state_file.h"
 #include "fakes/qt_printers.h"
 #include "meter/budget_alerts.h"
 #include "meter/budget_watch.h"
@@ -5,8 +6,6 @@
 #include "meter/month_to_date.h"
 #include "tick_fixture.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,8 +27,8 @@ protected:
         return alerts.check(MonthFigures{today, spent, 0}, budget);
     }
 
-    QTemporaryDir state;
-    AlertMemory memory{state.filePath(QStringLiteral("tarvio/alerts.ini"))};
+    FakeStateFile state;
+    AlertMemory memory{state};
     LocaleFormats formats{QLocale(QLocale::German, QLocale::Germany)};
     BudgetAlerts alerts{memory, formats};
 };
@@ -72,6 +71,7 @@ TEST_F(BudgetAlertsTest, SaysTheFiguresInTheLocalesCurrency) {
 
 TEST_F(BudgetAlertsTest, EachAlertOnceAMonthAcrossRestartsAndAgainNextMonth) {
     EXPECT_EQ(titlesOf(check(36)), QStringList{forecastAboveTitle});
+    EXPECT_EQ(state.contents, QByteArray("2026-12 5000 forecast\n"));
     EXPECT_EQ(titlesOf(check(41)), QStringList{reached80Title});
     EXPECT_TRUE(check(42).isEmpty());
     EXPECT_EQ(titlesOf(check(50)), QStringList{reached100Title});
@@ -103,8 +103,7 @@ TEST_F(BudgetAlertsTest, ABudgetThatReadsLikeAThresholdIsNotTakenForOne) {
 }
 
 TEST_F(BudgetAlertsTest, UnwritableMemoryStillWarnsOnlyOncePerRun) {
-    QFile blocker(state.filePath(QStringLiteral("tarvio")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    state.failWrites = true;
     EXPECT_EQ(titlesOf(check(50)), QStringList{reached100Title});
     EXPECT_TRUE(check(55).isEmpty());
 }
@@ -168,8 +167,8 @@ TEST(MonthToDate, AddsPeriodsClosedByTheRunAndTheOpenPeriodOfThisMonth) {
 TEST(BudgetWatch, WarnsFromTheMetersTicksAndTheJournalsTotal) {
     TickFixture meter;
     meter.desktop.add(1, QStringLiteral("WinCIM +")); // extended, high-cost time
-    QTemporaryDir state;
-    const AlertMemory memory(state.filePath(QStringLiteral("alerts.ini")));
+    FakeStateFile state;
+    AlertMemory memory(state);
     BudgetWatch watch(memory, meter.formats);
     const BudgetSettings budget{1000, 1}; // 10,00 €, one minute
     // 23,70 $ an hour at 1,68 € the dollar: 5,53 cents a tick.
@@ -179,8 +178,10 @@ TEST(BudgetWatch, WarnsFromTheMetersTicksAndTheJournalsTotal) {
     for (int i = 0; i < 60; ++i) {
         const qint64 before = meter.state->totalConnectSeconds;
         meter.tick();
-        titles << titlesOf(watch.afterTick(*meter.state, meter.settings, budget, december22,
-                                           meter.state->totalConnectSeconds - before));
+        titles << titlesOf(watch.afterChange(*meter.state, meter.settings, budget, december22));
+        if (auto alert =
+                watch.afterTick(meter.state->totalConnectSeconds - before, budget, december22))
+            titles << alert->title;
     }
     // 7,50 € on the 22nd of 31 days is a forecast of 10,57 €.
     EXPECT_EQ(titles, (QStringList{forecastAboveTitle, reached80Title, longConnectionTitle,

@@ -142,10 +142,15 @@ void MainWindow::startClicked() {
 
 void MainWindow::saveClicked() {
     saveCosts(meter.openPeriod(), savingContext(), platform.clock.now());
+    emit periodChanged();
 }
 
 void MainWindow::exitClicked() {
     leave(LeaveWay::ExitButton);
+}
+
+void MainWindow::endKeepingCosts() {
+    leave(LeaveWay::FromOutside);
 }
 
 // The button goes by its own caption, not by the timer: a chart or report
@@ -182,6 +187,7 @@ void MainWindow::meterTimerTicked() {
     if (hasLeftProgram)
         return;
     showMeter();
+    emit periodChanged();
     emit tickDone();
 }
 
@@ -221,17 +227,17 @@ bool MainWindow::leave(LeaveWay way) {
     askingToLeave = false;
     if (outcome == LeaveOutcome::Stay)
         return false;
-    endProgram();
+    endProgram(outcome == LeaveOutcome::LeaveUnwritten);
     return true;
 }
 
-void MainWindow::endProgram() {
+void MainWindow::endProgram(bool costsLeftOpen) {
     hasLeftProgram = true;
     meterTimer->stop();
     meter.lifeline.abandonRunningWalks();
     // The program unloads the other windows on this, before this one goes.
     const QPointer<MainWindow> stillHere(this);
-    emit programEnded();
+    emit programEnded(costsLeftOpen);
     if (stillHere)
         hide();
 }
@@ -282,8 +288,8 @@ MeterTickContext MainWindow::tickContext() {
 }
 
 SavingContext MainWindow::savingContext() {
-    return SavingContext{platform.files, platform.formats, settings, settingsFile,
-                         platform.dialogs};
+    return SavingContext{platform.files, platform.formats, settings,
+                         settingsFile,   platform.dialogs, [this] { emit periodSettled(); }};
 }
 
 WindowPosition MainWindow::positionInTwips() const {

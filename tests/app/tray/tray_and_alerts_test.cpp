@@ -3,6 +3,7 @@
 #include "fakes/dbus/private_session_bus.h"
 #include "fakes/dbus/recording_notification_service.h"
 #include "fakes/fake_services.h"
+#include "fakes/fake_state_file.h"
 #include "fakes/qt_printers.h"
 #include "fakes/widget_test_support.h"
 #include "journal/saving_and_leaving.h"
@@ -63,10 +64,9 @@ protected:
         window->show();
         TrayAndAlertsSetup setup;
         setup.bus = QDBusConnection(programConnection);
-        setup.alertMemoryPath = home.filePath(QStringLiteral("state/tarvio/alerts.ini"));
         setup.journals = std::make_shared<FakeJournals>(journals);
         setup.openHistory = [this] { ++historyOpened; };
-        wiring = std::make_unique<TrayAndAlerts>(*windows, std::move(setup));
+        wiring = std::make_unique<TrayAndAlerts>(*windows, alertsGiven, std::move(setup));
         QSignalSpy read(wiring.get(), &TrayAndAlerts::journalsRead);
         ASSERT_TRUE(read.wait(busWaitMs));
     }
@@ -120,6 +120,7 @@ protected:
     }
 
     PrivateSessionBus bus;
+    FakeStateFile alertsGiven; // outlives a restart
     std::unique_ptr<RecordingNotificationService> service;
     std::unique_ptr<ProgramWindows> windows;
     MainWindow* window = nullptr;

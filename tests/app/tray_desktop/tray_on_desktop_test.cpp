@@ -2,6 +2,7 @@
 #include "app/tray_and_alerts.h"
 #include "fakes/dbus/private_session_bus.h"
 #include "fakes/fake_services.h"
+#include "fakes/fake_state_file.h"
 #include "fakes/qt_printers.h"
 #include "meter/ui/main_window.h"
 #include "meter/ui/tray_icon.h"
@@ -92,6 +93,7 @@ protected:
 
     XvfbServer server;
     PrivateSessionBus bus;
+    FakeStateFile alertsGiven; // outlives a restart
     std::unique_ptr<TrayHost> host;
     std::unique_ptr<QApplication> application;
     std::unique_ptr<FakeServices> program;
@@ -107,8 +109,7 @@ TEST_F(TrayOnDesktopTest, TheTrayShowsTheIconAndItsMenuDrivesTheMainWindow) {
     window = &windows->mainWindow();
     window->show();
     TrayAndAlertsSetup setup;
-    setup.alertMemoryPath = program->home.filePath(QStringLiteral("alerts.ini"));
-    wiring = std::make_unique<TrayAndAlerts>(*windows, std::move(setup));
+    wiring = std::make_unique<TrayAndAlerts>(*windows, alertsGiven, std::move(setup));
 
     EXPECT_TRUE(host->waitFor(QStringLiteral("item ")).startsWith(QStringLiteral("item ")));
     EXPECT_EQ(host->ask(QStringLiteral("entries"), QStringLiteral("entries ")),
