@@ -27,23 +27,36 @@ struct DigitRun {
     int value = 0;
 };
 
-QList<DigitRun> digitRuns(QStringView text, int longest) {
-    QList<DigitRun> runs;
+// The runs of digits of a short field; a field with more than four runs, or a
+// run longer than `longest`, gives none.
+struct DigitRuns {
+    static constexpr int capacity = 4;
+    DigitRun runs[capacity];
+    int count = 0;
+
+    const DigitRun& operator[](int i) const { return runs[i]; }
+    int size() const { return count; }
+};
+
+DigitRuns digitRuns(QStringView text, int longest) {
+    DigitRuns found;
     for (qsizetype i = 0; i < text.size();) {
         if (!isDigit(text[i])) {
             ++i;
             continue;
         }
-        DigitRun run{i, 0, 0};
+        if (found.count == DigitRuns::capacity)
+            return {};
+        DigitRun& run = found.runs[found.count++];
+        run = DigitRun{i, 0, 0};
         while (i < text.size() && isDigit(text[i])) {
             if (++run.length > longest)
                 return {};
             run.value = run.value * 10 + (text[i].unicode() - u'0');
             ++i;
         }
-        runs.append(run);
     }
-    return runs;
+    return found;
 }
 
 DateOrder orderOfFormat(const QString& format) {
@@ -58,40 +71,37 @@ DateOrder orderOfFormat(const QString& format) {
     return DateOrder::DayMonthYear;
 }
 
-bool startsWithText(QStringView text, const QString& marker) {
+bool startsWithText(QStringView text, QStringView marker) {
     return !marker.isEmpty() && text.startsWith(marker, Qt::CaseInsensitive);
 }
 
-bool endsWithText(QStringView text, const QString& marker) {
+bool endsWithText(QStringView text, QStringView marker) {
     return !marker.isEmpty() && text.endsWith(marker, Qt::CaseInsensitive);
 }
 
 enum class HalfDay { None, Am, Pm };
 
 // Takes a half-day marker off the start or the end of the text.
-HalfDay takeHalfDay(QStringView& text, const QString& amText, const QString& pmText) {
-    struct Marker {
-        QString text;
-        HalfDay half;
-    };
-    const Marker markers[] = {
-        {amText, HalfDay::Am},
-        {pmText, HalfDay::Pm},
-        {QStringLiteral("a.m."), HalfDay::Am},
-        {QStringLiteral("p.m."), HalfDay::Pm},
-        {QStringLiteral("AM"), HalfDay::Am},
-        {QStringLiteral("PM"), HalfDay::Pm},
-    };
-    for (const Marker& marker : markers) {
-        if (startsWithText(text, marker.text)) {
-            text = text.mid(marker.text.size()).trimmed();
-            return marker.half;
-        }
-        if (endsWithText(text, marker.text)) {
-            text = text.chopped(marker.text.size()).trimmed();
-            return marker.half;
-        }
+bool takeMarker(QStringView& text, QStringView marker) {
+    if (startsWithText(text, marker)) {
+        text = text.mid(marker.size()).trimmed();
+        return true;
     }
+    if (endsWithText(text, marker)) {
+        text = text.chopped(marker.size()).trimmed();
+        return true;
+    }
+    return false;
+}
+
+// Takes a half-day marker off the start or the end of the text.
+HalfDay takeHalfDay(QStringView& text, QStringView amText, QStringView pmText) {
+    if (text.isEmpty() || (isDigit(text.front()) && isDigit(text.back())))
+        return HalfDay::None;
+    if (takeMarker(text, amText) || takeMarker(text, u"a.m.") || takeMarker(text, u"AM"))
+        return HalfDay::Am;
+    if (takeMarker(text, pmText) || takeMarker(text, u"p.m.") || takeMarker(text, u"PM"))
+        return HalfDay::Pm;
     return HalfDay::None;
 }
 
@@ -152,11 +162,11 @@ std::optional<SignedText> numberPart(QStringView text, const QString& currencySy
         result.negative = true;
         text = text.mid(1, text.size() - 2).trimmed();
     }
-    const QString symbols[] = {currencySymbol, currencyCode};
+    const QStringView symbols[] = {currencySymbol, currencyCode};
     bool changed = true;
     while (changed && !text.isEmpty()) {
         changed = false;
-        for (const QString& symbol : symbols) {
+        for (const QStringView symbol : symbols) {
             if (startsWithText(text, symbol)) {
                 text = text.mid(symbol.size());
                 changed = true;
@@ -204,37 +214,48 @@ bool isGroupOnly(QChar c) {
     return c == u'\'' || c == QChar(0x2019) || isBlank(c);
 }
 
+// The one character that separates the thousands of a whole number, a null
+// character where there is none, or nothing where two kinds are mixed.
+std::optional<QChar> groupSeparatorOf(QStringView whole) {
+    QChar group;
+    for (const QChar c : whole) {
+        if (isDigit(c))
+            continue;
+        if (!group.isNull() && c != group)
+            return std::nullopt;
+        group = c;
+    }
+    return group;
+}
+
 // Every group after the first has two or three digits (three in most
-// locales, two in the Indian grouping of lakhs).
-bool groupsAreWellFormed(const QList<QStringView>& groups) {
-    if (groups.isEmpty() || groups.front().isEmpty() || groups.front().size() > 3)
-        return false;
-    for (qsizetype i = 1; i < groups.size(); ++i) {
-        if (groups[i].size() < 2 || groups[i].size() > 3)
-            return false;
-    }
-    return groups.back().size() == 3;
-}
-
-QList<QStringView> splitAt(QStringView text, const QString& separators) {
-    QList<QStringView> parts;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (separators.contains(text[i])) {
-            parts.append(text.mid(start, i - start));
-            start = i + 1;
+// locales, two in the Indian grouping of lakhs), the last three.
+bool groupsAreWellFormed(QStringView whole, QChar group) {
+    qsizetype length = 0;
+    bool first = true;
+    for (qsizetype i = 0; i <= whole.size(); ++i) {
+        if (i < whole.size() && whole[i] != group) {
+            ++length;
+            continue;
         }
+        const bool isLast = i == whole.size();
+        if (first ? (length < 1 || length > 3) : (length < 2 || length > 3))
+            return false;
+        if (isLast && length != 3)
+            return false;
+        first = false;
+        length = 0;
     }
-    parts.append(text.mid(start));
-    return parts;
+    return true;
 }
 
-// Hundredths of the whole and the decimal digits, rounded half away from zero.
+// Hundredths of the whole (thousands separators passed over) and the decimal
+// digits, rounded half away from zero.
 std::optional<qint64> hundredthsOf(QStringView whole, QStringView decimals) {
     qint64 units = 0;
     for (const QChar c : whole) {
         if (!isDigit(c))
-            return std::nullopt;
+            continue;
         if (units > std::numeric_limits<qint64>::max() / 1000)
             return std::nullopt;
         units = units * 10 + (c.unicode() - u'0');
@@ -267,9 +288,8 @@ std::optional<DateNumbers> splitDateNumbers(QStringView text) {
     text = text.trimmed();
     if (text.endsWith(u'.'))
         text.chop(1);
-    const QList<DigitRun> runs = digitRuns(text, 4);
-    if (runs.size() != 3 || runs.front().start != 0 ||
-        runs.back().start + runs.back().length != text.size())
+    const DigitRuns runs = digitRuns(text, 4);
+    if (runs.size() != 3 || runs[0].start != 0 || runs[2].start + runs[2].length != text.size())
         return std::nullopt;
     DateNumbers numbers;
     for (int i = 0; i < 3; ++i) {
@@ -349,14 +369,14 @@ JournalFieldReader::JournalFieldReader(const QLocale& locale)
 std::optional<qint64> JournalFieldReader::clockSeconds(QStringView text) const {
     text = text.trimmed();
     const HalfDay half = takeHalfDay(text, amText_, pmText_);
-    const QList<DigitRun> runs = digitRuns(text, 7);
+    const DigitRuns runs = digitRuns(text, 7);
     if (runs.size() != 3 || runs[1].length > 2 || runs[2].length > 2)
         return std::nullopt;
     for (const QChar c : text) {
         if (c.isLetter() ? !timeLetters_.contains(c) : c.isNumber() && !isDigit(c))
             return std::nullopt;
     }
-    for (qsizetype i = 1; i < 3; ++i) {
+    for (int i = 1; i < 3; ++i) {
         if (runs[i].start == runs[i - 1].start + runs[i - 1].length)
             return std::nullopt;
     }
@@ -379,13 +399,20 @@ std::optional<qint64> JournalFieldReader::moneyHundredths(QStringView text) cons
         return std::nullopt;
     const QStringView digits = part->digits;
 
-    QString marks; // the separators in the order they come
+    int dots = 0;
+    int commas = 0;
+    int blanks = 0; // blanks and apostrophes, which only ever group
     for (const QChar c : digits) {
-        if (!isDigit(c)) {
-            if (c != u'.' && c != u',' && !isGroupOnly(c))
-                return std::nullopt;
-            marks += c;
-        }
+        if (isDigit(c))
+            continue;
+        if (c == u'.')
+            ++dots;
+        else if (c == u',')
+            ++commas;
+        else if (isGroupOnly(c))
+            ++blanks;
+        else
+            return std::nullopt;
     }
 
     QStringView whole = digits;
@@ -393,11 +420,10 @@ std::optional<qint64> JournalFieldReader::moneyHundredths(QStringView text) cons
     const qsizetype lastPoint = std::max(digits.lastIndexOf(u'.'), digits.lastIndexOf(u','));
     if (lastPoint >= 0) {
         const QChar point = digits[lastPoint];
-        const bool bothKinds = marks.contains(u'.') && marks.contains(u',');
-        const bool pointOnce = marks.count(point) == 1;
+        const bool pointOnce = (point == u'.' ? dots : commas) == 1;
         const qsizetype after = digits.size() - lastPoint - 1;
         bool isDecimal = false;
-        if (bothKinds)
+        if (dots > 0 && commas > 0)
             isDecimal = true; // the last of the two kinds is the decimal point
         else if (!pointOnce)
             isDecimal = false;
@@ -407,7 +433,7 @@ std::optional<qint64> JournalFieldReader::moneyHundredths(QStringView text) cons
             isDecimal = true;
         else if (point == groupSeparator_)
             isDecimal = false;
-        else if (marks.size() > 1)
+        else if (blanks > 0)
             isDecimal = true; // "1 234.567": the blanks group, so the point is decimal
         else
             return std::nullopt;
@@ -418,25 +444,10 @@ std::optional<qint64> JournalFieldReader::moneyHundredths(QStringView text) cons
                 return std::nullopt;
         }
     }
-
-    QString groupMarks = marks;
-    if (!decimals.isEmpty())
-        groupMarks.chop(1);
-    for (const QChar c : groupMarks) {
-        if (c != groupMarks.front())
-            return std::nullopt; // one kind of thousands separator in one amount
-    }
-    QString wholeDigits;
-    if (!groupMarks.isEmpty()) {
-        const QList<QStringView> groups = splitAt(whole, QString(groupMarks.front()));
-        if (!groupsAreWellFormed(groups))
-            return std::nullopt;
-        for (const QStringView group : groups)
-            wholeDigits += group;
-    } else {
-        wholeDigits = whole.toString();
-    }
-    const std::optional<qint64> amount = hundredthsOf(wholeDigits, decimals);
+    const std::optional<QChar> group = groupSeparatorOf(whole);
+    if (!group || (!group->isNull() && !groupsAreWellFormed(whole, *group)))
+        return std::nullopt;
+    const std::optional<qint64> amount = hundredthsOf(whole, decimals);
     if (!amount)
         return std::nullopt;
     return part->negative ? -*amount : *amount;

@@ -26,10 +26,11 @@ struct JournalFile {
 };
 
 // One line on its way to a record: every field but the date is read at once;
-// the date waits until the order of its numbers in this file is known.
+// the date waits until the order of its numbers in this file is known. The
+// text is a view into the file's text, which outlives it.
 struct PendingLine {
     int number = 0;
-    QString text;
+    QStringView text;
     std::optional<DateNumbers> date;
     JournalRecord record;
     QString problem;
@@ -46,66 +47,82 @@ QString decodeLine(QByteArrayView bytes) {
     return text;
 }
 
-// The lines of a file, each decoded on its own unless the whole file is UTF-8.
-QStringList decodedLines(const QByteArray& bytes) {
+// The text of a file: UTF-8 where the whole file is, else each line on its own.
+QString decodedText(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString whole = utf8(bytes);
-    QStringList lines;
-    if (!utf8.hasError()) {
-        lines = whole.split(u'\n');
-    } else {
+    if (utf8.hasError()) {
+        whole.clear();
         qsizetype start = 0;
         while (start <= bytes.size()) {
             qsizetype end = bytes.indexOf('\n', start);
             if (end < 0)
                 end = bytes.size();
-            lines.append(decodeLine(QByteArrayView(bytes).sliced(start, end - start)));
+            if (start > 0)
+                whole += u'\n';
+            whole += decodeLine(QByteArrayView(bytes).sliced(start, end - start));
             start = end + 1;
         }
     }
-    if (!lines.isEmpty() && lines.front().startsWith(QChar(0xFEFF)))
-        lines.front().remove(0, 1);
-    for (QString& line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-    }
-    return lines;
+    if (whole.startsWith(QChar(0xFEFF)))
+        whole.remove(0, 1);
+    return whole;
 }
 
-bool isPlainAscii(const QString& text) {
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+// Other scripts' digits and marks, which the readers take only as ASCII.
+bool needsPlainDigits(QStringView text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= 0x80 &&
+               (c.category() == QChar::Number_DecimalDigit || c.category() == QChar::Other_Format ||
+                c.unicode() == 0x066B || c.unicode() == 0x066C);
+    });
 }
 
-PendingLine readFields(int number, const QString& text, const JournalFieldReader& reader) {
+PendingLine readFields(int number, QStringView text, const JournalFieldReader& reader) {
     PendingLine line;
     line.number = number;
     line.text = text;
-    QStringList fields = text.split(u'\t');
-    if (fields.size() != fieldCount) {
+    QStringView fields[fieldCount];
+    qsizetype count = 0;
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype end = text.indexOf(u'\t', start);
+        if (end < 0)
+            end = text.size();
+        if (count < fieldCount)
+            fields[count] = text.sliced(start, end - start);
+        ++count;
+        start = end + 1;
+    }
+    if (count != fieldCount) {
         line.problem = QStringLiteral("%1 fields where there should be %2 separated by tabs")
-                           .arg(fields.size())
+                           .arg(count)
                            .arg(fieldCount);
         return line;
     }
-    for (QString& field : fields) {
-        if (!isPlainAscii(field))
-            field = withPlainDigits(field);
+    QString plain[fieldCount];
+    for (qsizetype i = 0; i < fieldCount; ++i) {
+        if (needsPlainDigits(fields[i])) {
+            plain[i] = withPlainDigits(fields[i]);
+            fields[i] = plain[i];
+        }
     }
     line.date = splitDateNumbers(fields[0]);
     const std::optional<qint64> end = reader.clockSeconds(fields[1]);
     const std::optional<qint64> high = reader.clockSeconds(fields[2]);
     const std::optional<qint64> low = reader.clockSeconds(fields[3]);
     const std::optional<qint64> cost = reader.moneyHundredths(fields[4]);
+    const auto quoted = [](QStringView field) { return u'"' + field.toString() + u'"'; };
     if (!line.date)
-        line.problem = QStringLiteral("the date \"%1\" is not a date").arg(fields[0]);
+        line.problem = QStringLiteral("the date %1 is not a date").arg(quoted(fields[0]));
     else if (!end || *end >= secondsPerDay)
-        line.problem = QStringLiteral("the end time \"%1\" is not a time of day").arg(fields[1]);
+        line.problem =
+            QStringLiteral("the end time %1 is not a time of day").arg(quoted(fields[1]));
     else if (!high)
-        line.problem = QStringLiteral("the high-cost time \"%1\" is not a time").arg(fields[2]);
+        line.problem = QStringLiteral("the high-cost time %1 is not a time").arg(quoted(fields[2]));
     else if (!low)
-        line.problem = QStringLiteral("the low-cost time \"%1\" is not a time").arg(fields[3]);
+        line.problem = QStringLiteral("the low-cost time %1 is not a time").arg(quoted(fields[3]));
     else if (!cost)
-        line.problem = QStringLiteral("the cost \"%1\" is not an amount").arg(fields[4]);
+        line.problem = QStringLiteral("the cost %1 is not an amount").arg(quoted(fields[4]));
     if (!line.problem.isEmpty())
         return line;
     line.record.endSeconds = int(*end);
@@ -158,7 +175,7 @@ void settleDate(PendingLine& line, DateOrder fileOrder, const QList<DateOrder>& 
         if (bounds.contains(date) && !inBounds.contains(date))
             inBounds.append(date);
     }
-    const QString dateText = line.text.section(u'\t', 0, 0);
+    const QString dateText = line.text.first(line.text.indexOf(u'\t')).toString();
     if (inBounds.size() == 1)
         line.record.date = inBounds.front();
     else if (inBounds.size() > 1)
@@ -189,14 +206,23 @@ void readJournalFile(const QDir& directory, const JournalFile& file,
         return;
     }
     history.journalFiles.append(file.name);
-    const QStringList texts = decodedLines(input.readAll());
+    const QString text = decodedText(input.readAll());
 
     QList<PendingLine> lines;
-    lines.reserve(texts.size());
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        if (texts[i].trimmed().isEmpty())
+    lines.reserve(text.size() / 40);
+    int number = 0;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        QStringView lineText = QStringView(text).sliced(start, end - start);
+        start = end + 1;
+        ++number;
+        if (lineText.endsWith(u'\r'))
+            lineText.chop(1);
+        if (lineText.trimmed().isEmpty())
             continue; // an empty line holds no period
-        lines.append(readFields(int(i + 1), texts[i], reader));
+        lines.append(readFields(number, lineText, reader));
     }
     const DateOrder order = fileDateOrder(lines, orders, file.bounds);
     for (PendingLine& line : lines) {
@@ -205,7 +231,8 @@ void readJournalFile(const QDir& directory, const JournalFile& file,
         if (line.problem.isEmpty())
             history.records.append(line.record);
         else
-            history.unreadableLines.append({file.name, line.number, line.problem, line.text});
+            history.unreadableLines.append(
+                {file.name, line.number, line.problem, line.text.toString()});
     }
 }
 
