@@ -37,7 +37,8 @@ struct PendingLine {
 };
 
 QString decodeLine(QByteArrayView bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8(bytes);
     if (!utf8.hasError())
         return text;
@@ -49,7 +50,8 @@ QString decodeLine(QByteArrayView bytes) {
 
 // The text of a file: UTF-8 where the whole file is, else each line on its own.
 QString decodedText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString whole = utf8(bytes);
     if (utf8.hasError()) {
         whole.clear();
@@ -190,23 +192,11 @@ void settleDate(PendingLine& line, DateOrder fileOrder, const QList<DateOrder>& 
         line.problem = QStringLiteral("the date \"%1\" is not a date").arg(dateText);
 }
 
-void readJournalFile(const QDir& directory, const JournalFile& file,
+void readJournalText(const QByteArray& bytes, const JournalFile& file,
                      const JournalFieldReader& reader, const QList<DateOrder>& orders,
                      JournalHistory& history) {
-    QFile input(directory.filePath(file.name));
-    if (input.size() > largestJournal) {
-        history.unreadableLines.append(
-            {file.name, 0, QStringLiteral("the file is too large to be a journal"), QString()});
-        return;
-    }
-    if (!input.open(QIODevice::ReadOnly)) {
-        history.unreadableLines.append(
-            {file.name, 0, QStringLiteral("cannot be read: %1").arg(input.errorString()),
-             QString()});
-        return;
-    }
     history.journalFiles.append(file.name);
-    const QString text = decodedText(input.readAll());
+    const QString text = decodedText(bytes);
 
     QList<PendingLine> lines;
     lines.reserve(text.size() / 40);
@@ -236,6 +226,32 @@ void readJournalFile(const QDir& directory, const JournalFile& file,
     }
 }
 
+void readJournalFile(const QDir& directory, const JournalFile& file,
+                     const JournalFieldReader& reader, const QList<DateOrder>& orders,
+                     JournalHistory& history) {
+    QFile input(directory.filePath(file.name));
+    if (input.size() > largestJournal) {
+        history.unreadableLines.append(
+            {file.name, 0, QStringLiteral("the file is too large to be a journal"), QString()});
+        return;
+    }
+    if (!input.open(QIODevice::ReadOnly)) {
+        history.unreadableLines.append(
+            {file.name, 0, QStringLiteral("cannot be read: %1").arg(input.errorString()),
+             QString()});
+        return;
+    }
+    readJournalText(input.readAll(), file, reader, orders, history);
+}
+
+JournalFile journalFileNamed(const QString& name, const QString& baseName, const QDate& today) {
+    if (const auto month = archiveMonthOfName(name, baseName, today)) {
+        const QDate first(month->year, month->month, 1);
+        return JournalFile{name, DateBounds{QDate(), first.addDays(-1)}, first};
+    }
+    return JournalFile{name, DateBounds{QDate(), today}, QDate()};
+}
+
 QList<JournalFile> journalFiles(const QDir& directory, const QString& baseName,
                                 const QDate& today) {
     QList<JournalFile> archives;
@@ -243,12 +259,10 @@ QList<JournalFile> journalFiles(const QDir& directory, const QString& baseName,
     const QStringList names = directory.entryList({baseName + QStringLiteral("*") + journalSuffix},
                                                   QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        if (name.compare(baseName + journalSuffix, Qt::CaseInsensitive) == 0) {
-            current = JournalFile{name, DateBounds{QDate(), today}, QDate()};
-        } else if (const auto month = archiveMonthOfName(name, baseName, today)) {
-            const QDate first(month->year, month->month, 1);
-            archives.append(JournalFile{name, DateBounds{QDate(), first.addDays(-1)}, first});
-        }
+        if (name.compare(baseName + journalSuffix, Qt::CaseInsensitive) == 0)
+            current = journalFileNamed(name, baseName, today);
+        else if (archiveMonthOfName(name, baseName, today))
+            archives.append(journalFileNamed(name, baseName, today));
     }
     std::sort(archives.begin(), archives.end(), [](const JournalFile& a, const JournalFile& b) {
         return a.archiveMonth < b.archiveMonth;
@@ -340,4 +354,10 @@ QString unreadableSummary(const JournalHistory& history) {
                                                 .arg(line.reason));
     }
     return lines.join(u'\n');
+}
+
+void readJournalBytes(const QByteArray& bytes, const QString& fileName, const QLocale& locale,
+                      const QDate& today, JournalHistory& history) {
+    readJournalText(bytes, journalFileNamed(fileName, QStringLiteral("cost"), today),
+                    JournalFieldReader(locale), dateOrdersFor(locale), history);
 }

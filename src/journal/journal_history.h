@@ -80,5 +80,12 @@ JournalHistory readJournalHistory(const JournalLocation& location, const QLocale
 JournalHistory readJournalHistory(const QString& nativeDataDirectory,
                                   const QLocale& locale = QLocale());
 
+// Reads the bytes of one journal as the file of that name in a data directory
+// would be read ("cost.tvc", or an archive such as "cost595.tvc", whose name
+// bounds its dates), adding its records and unreadable lines to `history`
+// unsorted.
+void readJournalBytes(const QByteArray& bytes, const QString& fileName, const QLocale& locale,
+                      const QDate& today, JournalHistory& history);
+
 // One line per unreadable line, for a message.
 QString unreadableSummary(const JournalHistory& history);
