@@ -90,6 +90,24 @@ QString paddedLeft(const QString& text, qsizetype width) {
     return text.rightJustified(width);
 }
 
+QStringList totalsFields(const QString& key, const CostTotals& totals) {
+    return {key,
+            plainAmount(totals.costHundredths),
+            durationText(totals.connectSeconds()),
+            durationText(totals.highSeconds),
+            durationText(totals.lowSeconds),
+            QString::number(totals.periods)};
+}
+
+QStringList totalsHeader(const QString& key) {
+    return {key,
+            QStringLiteral("cost"),
+            QStringLiteral("connect_time"),
+            QStringLiteral("high_time"),
+            QStringLiteral("low_time"),
+            QStringLiteral("periods")};
+}
+
 } // namespace
 
 Report buildReport(const JournalHistory& history, const ReportRequest& request,
@@ -136,15 +154,9 @@ QByteArray csvText(const QList<QStringList>& rows) {
 }
 
 QByteArray reportCsv(const Report& report) {
-    QList<QStringList> rows{{QStringLiteral("period"), QStringLiteral("cost"),
-                             QStringLiteral("connect_time"), QStringLiteral("high_time"),
-                             QStringLiteral("low_time"), QStringLiteral("periods")}};
-    for (const ReportRow& row : report.rows) {
-        rows.append({row.period, plainAmount(row.totals.costHundredths),
-                     durationText(row.totals.connectSeconds()),
-                     durationText(row.totals.highSeconds), durationText(row.totals.lowSeconds),
-                     QString::number(row.totals.periods)});
-    }
+    QList<QStringList> rows{totalsHeader(QStringLiteral("period"))};
+    for (const ReportRow& row : report.rows)
+        rows.append(totalsFields(row.period, row.totals));
     return csvText(rows);
 }
 
@@ -240,4 +252,30 @@ QString unreadableLineText(const UnreadableLine& line) {
         .arg(line.fileName)
         .arg(line.lineNumber)
         .arg(line.reason);
+}
+
+QByteArray daysCsv(const QList<DayTotals>& days) {
+    QList<QStringList> rows{totalsHeader(QStringLiteral("date"))};
+    for (const DayTotals& day : days)
+        rows.append(totalsFields(day.date.toString(Qt::ISODate), day.totals));
+    return csvText(rows);
+}
+
+QByteArray monthsCsv(const QList<MonthTotals>& months) {
+    QList<QStringList> rows{totalsHeader(QStringLiteral("month"))};
+    for (const MonthTotals& month : months)
+        rows.append(totalsFields(monthKey(month.year, month.month), month.totals));
+    return csvText(rows);
+}
+
+QByteArray periodsCsv(const QList<JournalRecord>& periods) {
+    QList<QStringList> rows{{QStringLiteral("date"), QStringLiteral("end_time"),
+                             QStringLiteral("high_time"), QStringLiteral("low_time"),
+                             QStringLiteral("cost")}};
+    for (const JournalRecord& period : periods) {
+        rows.append({period.date.toString(Qt::ISODate), durationText(period.endSeconds),
+                     durationText(period.highSeconds), durationText(period.lowSeconds),
+                     plainAmount(period.costHundredths)});
+    }
+    return csvText(rows);
 }

@@ -53,3 +53,12 @@ QByteArray reportJson(const Report& report);
 QString reportText(const Report& report, const QLocale& locale);
 // "cost595.tvc, line 3: the cost "x" is not an amount"
 QString unreadableLineText(const UnreadableLine& line);
+
+// The rows the history window shows, as CSV in the same plain forms: ISO
+// dates, amounts with a dot, durations as hours, minutes and seconds.
+// Header "date,cost,connect_time,high_time,low_time,periods".
+QByteArray daysCsv(const QList<DayTotals>& days);
+// Header "month,cost,connect_time,high_time,low_time,periods".
+QByteArray monthsCsv(const QList<MonthTotals>& months);
+// Header "date,end_time,high_time,low_time,cost".
+QByteArray periodsCsv(const QList<JournalRecord>& periods);
