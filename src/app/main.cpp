@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "app/program_windows.h"
 #include "app/real_platform.h"
 #include "app/report_command.h"
 #include "layouts/ui/program_icon.h"
@@ -76,8 +77,9 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     RealPlatform platform;
-    MainWindow window(platform.services());
-    QObject::connect(&window, &MainWindow::programEnded, &app, [] { QCoreApplication::exit(0); });
-    window.show();
+    ProgramWindows windows(platform.services(), platform.settings());
+    QObject::connect(&windows, &ProgramWindows::programEnded, &app,
+                     [] { QCoreApplication::exit(0); });
+    windows.mainWindow().show();
     return QApplication::exec();
 }

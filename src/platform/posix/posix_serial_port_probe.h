@@ -2,6 +2,7 @@
 
 #include "platform/serial_port_probe.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 // Probes a serial device without touching its settings. The line counts as
@@ -18,6 +19,7 @@ public:
     explicit PosixSerialPortProbe(QStringList lockFolders = defaultLockFolders());
 
     bool canOpen(const QString& devicePath) override;
+    bool exists(const QString& devicePath) const override { return QFileInfo::exists(devicePath); }
 
 private:
     bool lockedByLivingProcess(const QString& devicePath) const;
