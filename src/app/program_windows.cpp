@@ -1,5 +1,7 @@
 #include "app/program_windows.h"
 
+#include "journal/cost_totals.h"
+#include "journal/ui/history/history_window.h"
 #include "meter/tariff.h"
 #include "meter/ui/main_window.h"
 #include "reporting/ui/reporting_window.h"
@@ -39,6 +41,7 @@ void ProgramWindows::connectMainWindow() {
     connect(window, &MainWindow::costsRequested, this, &ProgramWindows::showCosts);
     connect(window, &MainWindow::settingsRequested, this, &ProgramWindows::showSettings);
     connect(window, &MainWindow::explanationRequested, this, &ProgramWindows::showExplanation);
+    connect(window, &MainWindow::costHistoryRequested, this, &ProgramWindows::showCostHistory);
     connect(window, &MainWindow::buttonHovered, this, &ProgramWindows::buttonHovered);
     connect(window, &MainWindow::backgroundHovered, this, &ProgramWindows::backgroundHovered);
     connect(window, &MainWindow::programEnded, this, [this] {
@@ -130,6 +133,20 @@ void ProgramWindows::showExplanation() {
     info.show();
 }
 
+void ProgramWindows::showCostHistory() {
+    if (!history) {
+        history = std::make_unique<HistoryWindow>(HistoryWindow::Services{
+            [this] { return journalLocationOf(settings.dataDirectory, services.dosPaths); },
+            services.clock, services.dialogs,
+            [this] { return openPeriodTotals(meter.counters, settings.exchangeRate); }});
+    }
+    if (history->isVisible())
+        history->reload();
+    history->show();
+    history->raise();
+    history->activateWindow();
+}
+
 void ProgramWindows::buttonHovered(const QString& buttonName) {
     const std::optional<QString> text = hoverHelp.buttonHovered(buttonName);
     if (!text)
@@ -167,6 +184,7 @@ void ProgramWindows::unloadHelp() {
 
 void ProgramWindows::unloadAll() {
     unloadHelp();
+    history.reset();
     network.unload();
     explain.unload();
     settingsWindow.unload();

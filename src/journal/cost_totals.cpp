@@ -26,6 +26,16 @@ void CostTotals::add(const CostTotals& other) {
     periods += other.periods;
 }
 
+CostTotals openPeriodTotals(const PeriodCounters& counters, double exchangeRate) {
+    CostTotals totals;
+    const double dollars =
+        counters.extendedHighCost + counters.extendedLowCost + counters.basicHighCost;
+    totals.costHundredths = std::llround(dollars * exchangeRate * 100);
+    totals.highSeconds = counters.extendedHighSeconds + counters.basicHighSeconds;
+    totals.lowSeconds = counters.extendedLowSeconds + counters.basicLowSeconds;
+    return totals;
+}
+
 QList<MonthTotals> totalsByMonth(const QList<JournalRecord>& records) {
     QMap<int, CostTotals> byMonth; // year * 12 + month - 1
     for (const JournalRecord& record : records)

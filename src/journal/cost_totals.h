@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/journal_history.h"
+#include "journal/period_counters.h"
 
 #include <QDate>
 #include <QList>
@@ -17,6 +18,10 @@ struct CostTotals {
     void add(const CostTotals& other);
     friend bool operator==(const CostTotals&, const CostTotals&) = default;
 };
+
+// What the meter has counted since the last journal line, as totals in the
+// local currency: its dollar costs times the exchange rate.
+CostTotals openPeriodTotals(const PeriodCounters& counters, double exchangeRate);
 
 struct MonthTotals {
     int year = 0;

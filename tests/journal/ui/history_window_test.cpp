@@ -38,7 +38,7 @@ protected:
         ensureApplication();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         window = std::make_unique<HistoryWindow>(HistoryWindow::Services{
-            JournalLocation{QStringLiteral(TARVIO_FIXTURES)}, clock, dialogs,
+            [] { return JournalLocation{QStringLiteral(TARVIO_FIXTURES)}; }, clock, dialogs,
             [] {
                 return CostTotals{200, 600, 0, 0};
             },
@@ -189,12 +189,8 @@ TEST(HistoryWindow, AMissingDataDirectoryIsSaidInTheWindow) {
     ensureApplication();
     FakeClock clock;
     FakeDialogs dialogs;
-    HistoryWindow window(HistoryWindow::Services{JournalLocation{QStringLiteral("/no/such/dir/")},
-                                                 clock,
-                                                 dialogs,
-                                                 [] { return CostTotals{}; },
-                                                 {},
-                                                 QString()});
+    HistoryWindow window(HistoryWindow::Services{
+        [] { return JournalLocation{QStringLiteral("/no/such/dir/")}; }, clock, dialogs});
     QSignalSpy shown(&window, &HistoryWindow::historyShown);
     window.show();
     ASSERT_TRUE(shown.wait(10000));

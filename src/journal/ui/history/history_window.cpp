@@ -18,6 +18,7 @@
 #include <QSaveFile>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QUrl>
@@ -165,7 +166,7 @@ void HistoryWindow::reload() {
         return;
     }
     statusLabel->setText(tr("Reading the cost journals…"));
-    const JournalLocation location = services_.location;
+    const JournalLocation location = services_.location();
     const QLocale locale = locale_;
     const QDate today = services_.clock.now().date();
     reading.setFuture(QtConcurrent::run(
@@ -341,10 +342,17 @@ bool HistoryWindow::saveCsv(const QString& path) {
     return true;
 }
 
+QString HistoryWindow::savePathFor(const QString& suggestedName) {
+    if (services_.chooseSavePath)
+        return services_.chooseSavePath(suggestedName);
+    return QFileDialog::getSaveFileName(
+        this, tr("Export CSV"), QDir::home().filePath(suggestedName), tr("CSV files (*.csv)"));
+}
+
 void HistoryWindow::exportClicked() {
-    if (shownMonth == 0 || !services_.chooseSavePath)
+    if (shownMonth == 0)
         return;
-    const QString path = services_.chooseSavePath(shownRowsName());
+    const QString path = savePathFor(shownRowsName());
     if (!path.isEmpty())
         saveCsv(path);
 }
@@ -352,7 +360,11 @@ void HistoryWindow::exportClicked() {
 void HistoryWindow::openInSpreadsheetClicked() {
     if (shownMonth == 0)
         return;
-    const QString folder = services_.spreadsheetFolder;
+    const QString folder =
+        services_.spreadsheetFolder.isEmpty()
+            ? QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                  QStringLiteral("/tarvio")
+            : services_.spreadsheetFolder;
     if (!QDir().mkpath(folder)) {
         services_.dialogs.inform(tr("The folder %1 could not be made.").arg(folder), QString(),
                                  UserDialogs::Icon::Stop);

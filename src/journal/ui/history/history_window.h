@@ -30,15 +30,18 @@ class HistoryWindow : public QWidget {
     Q_OBJECT
 public:
     struct Services {
-        JournalLocation location;
+        // Where the journals are, asked each time they are read.
+        std::function<JournalLocation()> location;
         const Clock& clock;
         UserDialogs& dialogs;
         // The period the meter is counting and has not written yet.
         std::function<CostTotals()> openPeriod = [] { return CostTotals{}; };
         // Asks where to save the CSV; an empty text when the user gives up.
-        std::function<QString(const QString& suggestedName)> chooseSavePath;
-        // The folder of the CSV files handed to the spreadsheet program.
-        QString spreadsheetFolder;
+        // A file dialog where none is given.
+        std::function<QString(const QString& suggestedName)> chooseSavePath = {};
+        // The folder of the CSV files handed to the spreadsheet program;
+        // $XDG_CACHE_HOME/tarvio where none is given.
+        QString spreadsheetFolder = {};
     };
 
     explicit HistoryWindow(Services services, QWidget* parent = nullptr);
@@ -71,6 +74,7 @@ private:
     void showUnreadableLines();
     bool saveCsv(const QString& path);
     QString shownRowsName() const;
+    QString savePathFor(const QString& suggestedName);
     QList<QStandardItem*> totalsRow(const QString& label, const CostTotals& totals) const;
 
     Services services_;
