@@ -1,7 +1,9 @@
 // Renders each window of the program, as it looks when it is created, into a
-// PNG file named after its form, and the program icon into icon.png.
+// PNG file named after its form, the program icon into icon.png and the cost
+// history window into history.png.
 // Usage: tarvio_screenshots <folder>
 
+#include "history_screenshot.h"
 #include "layouts/ui/form.h"
 #include "layouts/ui/program_icon.h"
 #include "layouts/window_layouts.h"
@@ -45,5 +47,6 @@ int main(int argc, char* argv[]) {
         QApplication::processEvents();
         ok = save(window.grab(), folder, layout->formName.toLower()) && ok;
     }
+    ok = saveHistoryScreenshot(folder) && ok;
     return ok ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QFont>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <algorithm>
@@ -26,6 +27,11 @@ QChart* chartWith(QAbstractBarSeries* series, const QStringList& categories,
     chart->addSeries(series);
     auto* categoryAxis = new QBarCategoryAxis;
     categoryAxis->append(categories);
+    // Thirty-one day numbers must fit under their bars.
+    QFont labels = categoryAxis->labelsFont();
+    labels.setPointSizeF(labels.pointSizeF() * 0.8);
+    categoryAxis->setLabelsFont(labels);
+    categoryAxis->setTruncateLabels(false);
     chart->addAxis(categoryAxis, Qt::AlignBottom);
     series->attachAxis(categoryAxis);
     auto* valueAxis = new QValueAxis;

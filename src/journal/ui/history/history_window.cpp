@@ -76,7 +76,7 @@ HistoryWindow::HistoryWindow(Services services, QWidget* parent)
     setWindowTitle(tr("Cost history"));
     buildWidgets();
     connect(&reading, &QFutureWatcher<JournalHistory>::finished, this, &HistoryWindow::historyRead);
-    resize(900, 640);
+    resize(1200, 700);
 }
 
 HistoryWindow::~HistoryWindow() {
@@ -121,6 +121,7 @@ void HistoryWindow::buildWidgets() {
     splitter->addWidget(monthList);
     splitter->addWidget(views);
     splitter->setStretchFactor(1, 2);
+    splitter->setSizes({540, 660});
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(unreadableLabel, 1);
