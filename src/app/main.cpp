@@ -4,7 +4,9 @@
 #include "app/report_command.h"
 #include "layouts/ui/program_icon.h"
 #include "meter/ui/main_window.h"
+#include "platform/desktop_entry_id.h"
 #include "platform/drive_folder.h"
+#include "platform/session_autostart.h"
 #include "platform/single_instance.h"
 #include "platform/x11/x11_display_check.h"
 
@@ -70,14 +72,17 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     QApplication app(argc, argv);
+    // The name is the X11 window class too, which the desktop entry's
+    // StartupWMClass matches; the desktop file name ties our windows to the entry.
     QApplication::setApplicationName(QStringLiteral("tarvio"));
+    QApplication::setDesktopFileName(QLatin1String(desktopEntryId));
     QApplication::setWindowIcon(programIcon());
     // The program ends when the user leaves through the main window, never
     // because some window happened to close last.
     QApplication::setQuitOnLastWindowClosed(false);
 
     RealPlatform platform;
-    ProgramWindows windows(platform.services(), platform.settings());
+    ProgramWindows windows(platform.services(), platform.settings(), SessionAutostart());
     QObject::connect(&windows, &ProgramWindows::programEnded, &app,
                      [] { QCoreApplication::exit(0); });
     windows.mainWindow().show();

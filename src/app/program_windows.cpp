@@ -11,7 +11,12 @@
 #include "windows/ui/info_window.h"
 #include "windows/ui/network_window.h"
 
-ProgramWindows::ProgramWindows(PlatformServices platform, const SettingsFile& file)
+#include <QAction>
+#include <QCoreApplication>
+#include <QSignalBlocker>
+
+ProgramWindows::ProgramWindows(PlatformServices platform, const SettingsFile& file,
+                               SessionAutostart sessionAutostart)
     : services(platform), settingsFile(file),
       spreadsheet(
           settings,
@@ -22,12 +27,14 @@ ProgramWindows::ProgramWindows(PlatformServices platform, const SettingsFile& fi
                   main->stopMetering();
           },
           &meter.lifeline),
-      reporting([this] { return makeReportingWindow(); }),
+      autostart(std::move(sessionAutostart)), reporting([this] { return makeReportingWindow(); }),
       settingsWindow([this] { return makeSettingsWindow(); }),
       explain([this] { return makeExplainWindow(); }),
       network([this] { return makeNetworkWindow(); }), help([this] { return makeHelpWindow(); }) {
     main = std::make_unique<MainWindow>(services, settingsFile, settings, meter);
     connectMainWindow();
+    addCostHistoryToMenu();
+    addSessionStartToMenu();
 }
 
 ProgramWindows::~ProgramWindows() {
@@ -41,13 +48,49 @@ void ProgramWindows::connectMainWindow() {
     connect(window, &MainWindow::costsRequested, this, &ProgramWindows::showCosts);
     connect(window, &MainWindow::settingsRequested, this, &ProgramWindows::showSettings);
     connect(window, &MainWindow::explanationRequested, this, &ProgramWindows::showExplanation);
-    connect(window, &MainWindow::costHistoryRequested, this, &ProgramWindows::showCostHistory);
     connect(window, &MainWindow::buttonHovered, this, &ProgramWindows::buttonHovered);
     connect(window, &MainWindow::backgroundHovered, this, &ProgramWindows::backgroundHovered);
     connect(window, &MainWindow::programEnded, this, [this] {
         unloadAll();
         emit programEnded();
     });
+}
+
+// A right-click on the main window (or the menu key) offers what has no
+// button of its own.
+void ProgramWindows::addCostHistoryToMenu() {
+    auto* costHistory = new QAction(QStringLiteral("Cost history…"), main.get());
+    costHistory->setObjectName(QStringLiteral("costHistory"));
+    connect(costHistory, &QAction::triggered, this, &ProgramWindows::showCostHistory);
+    main->addAction(costHistory);
+    main->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void ProgramWindows::addSessionStartToMenu() {
+    startWithSession = new QAction(QStringLiteral("Start with the desktop session"), main.get());
+    startWithSession->setObjectName(QStringLiteral("startWithSession"));
+    startWithSession->setCheckable(true);
+    startWithSession->setChecked(autostart.isEnabled());
+    connect(startWithSession, &QAction::toggled, this, &ProgramWindows::startWithSessionToggled);
+    main->addAction(startWithSession);
+    main->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void ProgramWindows::startWithSessionToggled(bool on) {
+    const QString program = QCoreApplication::applicationFilePath();
+    if (on ? autostart.enable(program) : autostart.disable())
+        return;
+    const QSignalBlocker quiet(startWithSession);
+    startWithSession->setChecked(!on);
+    const QString entry = autostart.entryPath();
+    const QString reason =
+        !on ? QStringLiteral("The autostart entry %1 could not be removed.").arg(entry)
+        : SessionAutostart::execLine(program).isEmpty()
+            ? QStringLiteral("Tarvio cannot be started with the desktop session from %1: "
+                             "move it to a folder whose path holds no %.")
+                  .arg(program)
+            : QStringLiteral("The autostart entry %1 could not be written.").arg(entry);
+    services.dialogs.inform(reason, QString(), UserDialogs::Icon::Stop);
 }
 
 std::unique_ptr<ReportingWindow> ProgramWindows::makeReportingWindow() {

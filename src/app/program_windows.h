@@ -3,6 +3,7 @@
 #include "layouts/ui/form_slot.h"
 #include "meter/meter_state.h"
 #include "platform/platform_services.h"
+#include "platform/session_autostart.h"
 #include "reporting/spreadsheet_driver.h"
 #include "settings/program_settings.h"
 #include "settings/settings_file.h"
@@ -12,6 +13,7 @@
 #include <QObject>
 #include <memory>
 
+class QAction;
 class MainWindow;
 class ReportingWindow;
 class SettingsWindow;
@@ -28,7 +30,8 @@ class HistoryWindow;
 class ProgramWindows : public QObject {
     Q_OBJECT
 public:
-    ProgramWindows(PlatformServices services, const SettingsFile& settingsFile);
+    ProgramWindows(PlatformServices services, const SettingsFile& settingsFile,
+                   SessionAutostart autostart);
     ~ProgramWindows() override;
 
     MainWindow& mainWindow() const { return *main; }
@@ -39,6 +42,9 @@ public:
     MeterState meter;
     HoverHelp hoverHelp;
     SpreadsheetDriver spreadsheet;
+    const SessionAutostart autostart;
+    // "Start with the desktop session" in the main window's right-click menu.
+    QAction* startWithSession = nullptr;
 
     FormSlot<ReportingWindow> reporting;
     FormSlot<SettingsWindow> settingsWindow;
@@ -64,6 +70,9 @@ private:
     std::unique_ptr<NetworkWindow> makeNetworkWindow();
     std::unique_ptr<HelpWindow> makeHelpWindow();
     void connectMainWindow();
+    void addCostHistoryToMenu();
+    void addSessionStartToMenu();
+    void startWithSessionToggled(bool on);
 
     void showCosts();
     void showSettings();

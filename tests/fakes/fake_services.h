@@ -5,6 +5,7 @@
 #include "platform/dos_paths.h"
 #include "platform/locale_formats.h"
 #include "platform/platform_services.h"
+#include "platform/session_autostart.h"
 #include "settings/settings_file.h"
 
 #include <QLocale>
@@ -20,6 +21,11 @@ struct FakeServices {
     PlatformServices services() {
         return PlatformServices{desktop,  events,     serialPort,    clock,   formats, files,
                                 launcher, keystrokes, networkDrives, dialogs, dosPaths};
+    }
+
+    // The autostart entry in the temporary folder, never in the user's session.
+    SessionAutostart autostart() const {
+        return SessionAutostart(home.filePath(QStringLiteral("autostart/tarvio.desktop")));
     }
 
     QTemporaryDir home;

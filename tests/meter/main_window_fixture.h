@@ -30,7 +30,7 @@ protected:
         runDeferredDeletes();
     }
     MainWindow& open() {
-        program = std::make_unique<ProgramWindows>(services(), settingsFile);
+        program = std::make_unique<ProgramWindows>(services(), settingsFile, autostart());
         window = &program->mainWindow();
         QObject::connect(window, &MainWindow::programEnded, [this] { ++programEnds; });
         return *window;

@@ -36,7 +36,7 @@ protected:
         makeFile(QStringLiteral("drive_d/top.tvc"));
         QDir().mkpath(native(QStringLiteral("drive_c/empty")));
 
-        windows = std::make_unique<ProgramWindows>(services(), settingsFile);
+        windows = std::make_unique<ProgramWindows>(services(), settingsFile, autostart());
         ProgramSettings& settings = windows->settings;
         settings.dataDirectory = QStringLiteral("c:\\data\\");
         settings.journalPath = QStringLiteral("c:\\data\\cost.tvc");

@@ -21,7 +21,7 @@ TEST(CostHistoryMenu, TheMainWindowsRightClickMenuOpensTheHistoryMadeOnlyThen) {
     ProgramWindowsOnFakes program;
     MainWindow& main = program.windows.mainWindow();
     EXPECT_EQ(main.contextMenuPolicy(), Qt::ActionsContextMenu);
-    auto* action = main.findChild<QAction*>(QStringLiteral("costHistoryAction"));
+    auto* action = main.findChild<QAction*>(QStringLiteral("costHistory"));
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->text(), QStringLiteral("Cost history…"));
     EXPECT_EQ(historyWindow(), nullptr);

@@ -10,7 +10,8 @@
 struct ProgramWindowsOnFakes : FakeServices {
     explicit ProgramWindowsOnFakes(const QLocale& locale = QLocale(QLocale::English,
                                                                    QLocale::UnitedStates))
-        : FakeServices((ensureApplication(), locale)), windows(services(), settingsFile) {}
+        : FakeServices((ensureApplication(), locale)),
+          windows(services(), settingsFile, autostart()) {}
     ~ProgramWindowsOnFakes() {
         windows.unloadAll();
         runDeferredDeletes();

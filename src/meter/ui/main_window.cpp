@@ -5,7 +5,6 @@
 #include "meter/client_window_scan.h"
 #include "settings/load_settings.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
@@ -59,7 +58,6 @@ MainWindow::MainWindow(PlatformServices services, const SettingsFile& file,
       meterTimer(timer(QStringLiteral("Timer1"))) {
     setMouseTracking(true);
     connectControls();
-    addContextMenu();
     runLoad();
 }
 
@@ -95,16 +93,6 @@ void MainWindow::connectControls() {
         each->installEventFilter(this);
     }
     connect(meterTimer, &QTimer::timeout, this, &MainWindow::meterTimerTicked);
-}
-
-// A right-click anywhere on the window (or the menu key) offers what has no
-// button of its own.
-void MainWindow::addContextMenu() {
-    auto* costHistory = new QAction(tr("Cost history…"), this);
-    costHistory->setObjectName(QStringLiteral("costHistoryAction"));
-    connect(costHistory, &QAction::triggered, this, &MainWindow::costHistoryRequested);
-    addAction(costHistory);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 // The order of these steps is the one loadSettings documents.

@@ -41,8 +41,6 @@ signals:
     void costsRequested();
     void settingsRequested();
     void explanationRequested();
-    // "Cost history…" in the window's right-click menu.
-    void costHistoryRequested();
     // Mouse moves for the help strip: over a button (by its control name), or
     // over the bare background.
     void buttonHovered(const QString& buttonName);
@@ -66,7 +64,6 @@ private:
     void topOfDeskClicked();
 
     void connectControls();
-    void addContextMenu();
     void showMeter();
     void startMetering();
     // True when the program is to end; false when the user stays.
