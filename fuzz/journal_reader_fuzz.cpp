@@ -2,11 +2,11 @@
 // archive, and checks what must hold for any input: every line that is not
 // blank becomes one record or one reported unreadable line, never both and
 // never neither; records hold real dates, times of day and durations that are
-// not negative; an archive's records that had to be settled by its name lie
-// before its month; and reading twice gives the same. The first bytes also
+// not negative; and reading twice gives the same. The first bytes also
 // make one period that the journal writer writes in one of several locales,
 // which the reader must give back exactly.
 
+#include "fuzz_support.h"
 #include "journal/journal_history.h"
 #include "platform/locale_formats.h"
 
@@ -14,18 +14,11 @@
 #include <QStringList>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
 const QDate today(2026, 12, 24);
 
-void require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "journal reader property broken: %s\n", what);
-        std::abort();
-    }
 }
 
 // The lines that are not blank once decoded, each as UTF-8 where it is that
@@ -110,9 +103,8 @@ void checkWrittenPeriod(const uint8_t* data, size_t size) {
     readJournalBytes(fields.join(u'\t').toUtf8() + "\r\n", QStringLiteral("cost.tvc"), locale,
                      today, history);
     if (history.records.size() != 1 || history.records.front() != period) {
-        std::fprintf(stderr, "written in %s: %s\n", qPrintable(locale.name()),
-                     qPrintable(fields.join(QStringLiteral(" | "))));
-        require(false, "a period written in a locale reads back the same in it");
+        require(false, "a period written in a locale reads back the same in it",
+                locale.name() + QStringLiteral(": ") + fields.join(QStringLiteral(" | ")));
     }
 }
 
