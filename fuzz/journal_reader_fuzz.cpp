@@ -19,8 +19,6 @@ namespace {
 
 const QDate today(2026, 12, 24);
 
-}
-
 // The lines that are not blank once decoded, each as UTF-8 where it is that
 // and as Latin-1 where it is not, after a byte order mark at the start.
 int nonBlankLines(QByteArray bytes) {
@@ -102,10 +100,9 @@ void checkWrittenPeriod(const uint8_t* data, size_t size) {
     JournalHistory history;
     readJournalBytes(fields.join(u'\t').toUtf8() + "\r\n", QStringLiteral("cost.tvc"), locale,
                      today, history);
-    if (history.records.size() != 1 || history.records.front() != period) {
-        require(false, "a period written in a locale reads back the same in it",
-                locale.name() + QStringLiteral(": ") + fields.join(QStringLiteral(" | ")));
-    }
+    require(history.records.size() == 1 && history.records.front() == period,
+            "a period written in a locale reads back the same in it",
+            locale.name() + QStringLiteral(": ") + fields.join(QStringLiteral(" | ")));
 }
 
 } // namespace
