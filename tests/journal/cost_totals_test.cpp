@@ -82,6 +82,19 @@ TEST(MonthToDate, ForecastsTheMonthFromItsDaysSoFarWithTheOpenPeriod) {
     EXPECT_EQ(summary.forecastHundredths, 4650);
 }
 
+TEST(MonthToDate, TheOpenPeriodIsTheMetersCountInTheLocalCurrency) {
+    PeriodCounters counters;
+    counters.extendedHighSeconds = 600;
+    counters.basicHighSeconds = 300;
+    counters.extendedLowSeconds = 1200;
+    counters.basicLowSeconds = 60; // free, but connect time all the same
+    counters.extendedHighCost = 3.95;
+    counters.extendedLowCost = 5.33;
+    counters.basicHighCost = 0.64;
+    // 9.92 dollars at 1.68 is 16.6656, so 16.67.
+    EXPECT_EQ(openPeriodTotals(counters, 1.68), (CostTotals{1667, 900, 1260, 0}));
+}
+
 TEST(MonthToDate, LeavesOutLaterDaysAndStartsAtZero) {
     // On the 5th the periods of the 10th are not yet part of the month so far.
     const MonthSummary early = monthToDate(records, QDate(2026, 12, 5));
