@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "app/instance_check.h"
 #include "app/program_windows.h"
 #include "app/real_platform.h"
 #include "app/report_command.h"
@@ -7,7 +8,6 @@
 #include "platform/desktop_entry_id.h"
 #include "platform/drive_folder.h"
 #include "platform/session_autostart.h"
-#include "platform/single_instance.h"
 #include "platform/x11/x11_display_check.h"
 
 #include <QApplication>
@@ -50,14 +50,13 @@ int runCommand(const CommandLine& command, int argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The commands first: they need no display, and the one-instance lock is the meter's.
     const CommandLine command = parseCommandLine(argumentsOf(argc, argv));
     if (command.action != CommandLine::Action::RunMeter)
         return runCommand(command, argc, argv);
 
-    // Before any window or file: a second start ends here without a trace.
-    SingleInstanceLock instance;
-    if (instance.tryAcquire() == SingleInstanceLock::Result::HeldByAnother)
-        return 0;
+    if (int exitCode = 0; !mayRun(argc, argv, exitCode))
+        return exitCode;
     ensureDefaultDrives();
 
     // The meter sees the desktop through X11; without it there is nothing to meter.

@@ -28,9 +28,12 @@ bool writeEarlierLines(OpenPeriod& period, const SavingContext& context) {
         .writeWaitingLines();
 }
 
-void write(const SavingContext& context, const QString& key, const QString& value) {
-    // Leaving goes on whatever the file says: the position is not worth staying for.
-    writeSetting(settingsSection, key, value, context.settingsFile);
+// Leaving goes on whatever the file says: the position is not worth staying
+// for. A key that could not be written is remembered, so that the user is told once.
+void write(const SavingContext& context, const QString& key, const QString& value,
+           bool& allWritten) {
+    if (!writeSetting(settingsSection, key, value, context.settingsFile))
+        allWritten = false;
 }
 
 bool leaveWithoutJournal(const SavingContext& context) {
@@ -76,21 +79,25 @@ LeaveOutcome leaveProgram(LeaveWay way, OpenPeriod period, const SavingContext& 
     const QString top = QString::number(position.topTwips);
     const QString left = QString::number(position.leftTwips);
     const QString lastRun = dateSerialText(now);
+    bool allWritten = true;
     if (way == LeaveWay::ExitButton) {
         const QString dayOnly = lastRun.left(5);
-        write(context, QStringLiteral("Top"), top);
+        write(context, QStringLiteral("Top"), top, allWritten);
         if (writeLine) {
-            write(context, QStringLiteral("LastRun"), dayOnly);
-            write(context, QStringLiteral("Left"), left);
+            write(context, QStringLiteral("LastRun"), dayOnly, allWritten);
+            write(context, QStringLiteral("Left"), left, allWritten);
         } else {
-            write(context, QStringLiteral("Left"), left);
-            write(context, QStringLiteral("LastRun"), dayOnly);
+            write(context, QStringLiteral("Left"), left, allWritten);
+            write(context, QStringLiteral("LastRun"), dayOnly, allWritten);
         }
     } else {
-        write(context, QStringLiteral("Top"), top);
-        write(context, QStringLiteral("Left"), left);
+        write(context, QStringLiteral("Top"), top, allWritten);
+        write(context, QStringLiteral("Left"), left, allWritten);
         if (costsWaiting)
-            write(context, QStringLiteral("LastRun"), lastRun);
+            write(context, QStringLiteral("LastRun"), lastRun, allWritten);
     }
+    if (!allWritten)
+        context.dialogs.inform(QStringLiteral("Settings could not be written to ") +
+                               context.settingsFile.path());
     return LeaveOutcome::Leave;
 }

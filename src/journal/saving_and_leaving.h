@@ -40,6 +40,7 @@ void saveCosts(OpenPeriod period, const SavingContext& context, const QDateTime&
 
 // "&Exit" and closing the main window: the question, the last journal line,
 // then Top, Left and LastRun. Stay only when a journal line could not be
-// written and the user chose not to leave without it.
+// written and the user chose not to leave without it. Where info.ini refuses
+// a key, the user is told once, and the program leaves all the same.
 LeaveOutcome leaveProgram(LeaveWay way, OpenPeriod period, const SavingContext& context,
                           const QDateTime& now, WindowPosition position);

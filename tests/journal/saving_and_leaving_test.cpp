@@ -3,6 +3,7 @@
 #include "journal/saving_and_leaving.h"
 #include "platform/locale_formats.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -183,6 +184,17 @@ TEST_F(SavingAndLeavingTest, LeavingAsksAgainWhenTheLastLineCannotBeWritten) {
     dialogs.answers = {false, true}; // keep the costs; then: leave anyway
     EXPECT_EQ(leave(LeaveWay::ExitButton), LeaveOutcome::Leave);
     EXPECT_EQ(ini(), iniWith({"Top=6675", "LastRun=46378", "Left=105"}));
+}
+
+TEST_F(SavingAndLeavingTest, LeavingSaysOnceThatTheSettingsCouldNotBeWritten) {
+    QDir().mkpath(iniFile.path()); // a folder where info.ini should be cannot be written
+    countSomething();
+    dialogs.answers = {true}; // leave without saving
+
+    EXPECT_EQ(leave(LeaveWay::ExitButton), LeaveOutcome::Leave);
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(dialogs.shown[1],
+              "inform <Tarvio> Settings could not be written to " + iniFile.path());
 }
 
 TEST_F(SavingAndLeavingTest, LinesThatATickCouldNotWriteGoOutOnLeaving) {

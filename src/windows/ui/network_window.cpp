@@ -2,6 +2,7 @@
 
 #include "layouts/ui/simple_combo_box.h"
 #include "layouts/window_layouts.h"
+#include "platform/secret_memory.h"
 #include "windows/network_assign.h"
 
 #include <QLineEdit>
@@ -36,6 +37,8 @@ NetworkWindow::NetworkWindow(NetworkDrives& drives, UserDialogs& userDialogs)
       resourceBox(control<SimpleComboBox>(QStringLiteral("Combo2"))),
       driveLetterField(control<QLineEdit>(QStringLiteral("Text1"))),
       passwordField(control<QLineEdit>(QStringLiteral("Text2"))) {
+    // Before the first character of a password can be typed.
+    keepMemoryOutOfCoreDumps();
     connect(control<QPushButton>(QStringLiteral("Command1")), &QPushButton::clicked, this,
             &NetworkWindow::assignClicked);
     connect(control<QPushButton>(QStringLiteral("Command2")), &QPushButton::clicked, this,
@@ -48,9 +51,11 @@ void NetworkWindow::assignClicked() {
         .resource = resourceBox->currentText(),
         .driveLetter = driveLetterField->text(),
     };
+    // The field lets go of the password before the call: the message with the
+    // return code waits for the user, and the password must not wait with it.
     QString password = separateCopy(passwordField->text());
-    const QString localName = assignNetworkDrive(networkDrives, dialogs, entries, password);
     wipePasswordField(*passwordField);
+    const QString localName = assignNetworkDrive(networkDrives, dialogs, entries, password);
     // A name that names no drive leaves the list on its drive; the message
     // with the return code has told the user what happened.
     emit driveAssigned(localName);
