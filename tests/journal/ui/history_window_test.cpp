@@ -141,6 +141,8 @@ TEST_F(HistoryWindowTest, TheKeyboardMovesThroughTheMonths) {
 TEST_F(HistoryWindowTest, SaysWhichLinesCouldNotBeRead) {
     const QLabel* unreadable = window->findChild<QLabel*>("unreadableLines");
     EXPECT_FALSE(unreadable->isHidden());
+    EXPECT_EQ(unreadable->text(),
+              QStringLiteral("1 journal line could not be read and is not counted."));
     EXPECT_TRUE(unreadable->toolTip().contains(u"cost1225.tvc, line 4"))
         << unreadable->toolTip().toStdString();
 }

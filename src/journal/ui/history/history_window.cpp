@@ -299,7 +299,8 @@ void HistoryWindow::showUnreadableLines() {
     if (count == 0)
         return;
     unreadableLabel->setText(
-        tr("%n journal line(s) could not be read and are not counted.", nullptr, int(count)));
+        count == 1 ? tr("1 journal line could not be read and is not counted.")
+                   : tr("%1 journal lines could not be read and are not counted.").arg(count));
     unreadableLabel->setToolTip(unreadableSummary(history));
 }
 
