@@ -237,8 +237,9 @@ QString reportText(const Report& report, const QLocale& locale) {
                     .arg(money(summary.soFar.costHundredths), money(summary.forecastHundredths));
     }
     if (!report.unreadableLines.isEmpty()) {
-        text +=
-            QStringLiteral("\n%1 line(s) could not be read:\n").arg(report.unreadableLines.size());
+        const qsizetype count = report.unreadableLines.size();
+        text += count == 1 ? QStringLiteral("\n1 line could not be read:\n")
+                           : QStringLiteral("\n%1 lines could not be read:\n").arg(count);
         for (const UnreadableLine& line : report.unreadableLines)
             text += QStringLiteral("  ") + unreadableLineText(line) + u'\n';
     }
