@@ -179,9 +179,13 @@ void ProgramWindows::showExplanation() {
 void ProgramWindows::showCostHistory() {
     if (!history) {
         history = std::make_unique<HistoryWindow>(HistoryWindow::Services{
-            [this] { return journalLocationOf(settings.dataDirectory, services.dosPaths); },
-            services.clock, services.dialogs,
-            [this] { return openPeriodTotals(meter.counters, settings.exchangeRate); }});
+            .location =
+                [this] { return journalLocationOf(settings.dataDirectory, services.dosPaths); },
+            .clock = services.clock,
+            .dialogs = services.dialogs,
+            .openPeriod =
+                [this] { return openPeriodTotals(meter.counters, settings.exchangeRate); },
+            .unwrittenLines = [this] { return meter.journal.waitingLines; }});
     }
     if (history->isVisible())
         history->reload();

@@ -332,16 +332,20 @@ JournalHistory readJournalHistory(const JournalLocation& location, const QLocale
     const JournalFieldReader reader(locale);
     for (const JournalFile& file : journalFiles(directory, location.baseName, today))
         readJournalFile(directory, file, reader, orders, history);
-    std::stable_sort(history.records.begin(), history.records.end(),
-                     [](const JournalRecord& a, const JournalRecord& b) {
-                         return std::tie(a.date, a.endSeconds) < std::tie(b.date, b.endSeconds);
-                     });
+    sortRecords(history);
     return history;
 }
 
 JournalHistory readJournalHistory(const QString& nativeDataDirectory, const QLocale& locale) {
     return readJournalHistory(JournalLocation{nativeDataDirectory, QStringLiteral("cost")}, locale,
                               QDate::currentDate());
+}
+
+void sortRecords(JournalHistory& history) {
+    std::stable_sort(history.records.begin(), history.records.end(),
+                     [](const JournalRecord& a, const JournalRecord& b) {
+                         return std::tie(a.date, a.endSeconds) < std::tie(b.date, b.endSeconds);
+                     });
 }
 
 QString unreadableSummary(const JournalHistory& history) {

@@ -87,5 +87,9 @@ JournalHistory readJournalHistory(const QString& nativeDataDirectory,
 void readJournalBytes(const QByteArray& bytes, const QString& fileName, const QLocale& locale,
                       const QDate& today, JournalHistory& history);
 
+// Puts the records in their order again after readJournalBytes: oldest day
+// first, by end time within a day.
+void sortRecords(JournalHistory& history);
+
 // One line per unreadable line, for a message.
 QString unreadableSummary(const JournalHistory& history);

@@ -187,6 +187,26 @@ TEST_F(HistoryWindowTest, OpensTheShownRowsInTheDesktopsProgramForCsv) {
     EXPECT_TRUE(fileText(path).startsWith("date,cost,connect_time"));
 }
 
+TEST(HistoryWindow, CountsTheLinesTheJournalHasNotTakenYet) {
+    ensureApplication();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    FakeClock clock{QDateTime(QDate(2025, 12, 24), QTime(20, 0))};
+    FakeDialogs dialogs;
+    const QByteArray refusedLine = "24.12.25\t20:00:00\t00:00:00\t01:00:00\t2,00 €\r\n";
+    HistoryWindow window(HistoryWindow::Services{
+        .location = [] { return JournalLocation{QStringLiteral(TARVIO_FIXTURES)}; },
+        .clock = clock,
+        .dialogs = dialogs,
+        .unwrittenLines = [refusedLine] { return QList<QByteArray>{refusedLine}; }});
+    QSignalSpy shown(&window, &HistoryWindow::historyShown);
+    window.show();
+    ASSERT_TRUE(shown.wait(10000));
+    const QAbstractItemModel* months = window.findChild<QTableView*>("monthList")->model();
+    EXPECT_EQ(months->index(0, 1).data().toString(), QStringLiteral("15,44\u00A0€"));
+    EXPECT_EQ(months->index(0, 5).data().toString(), QStringLiteral("3"));
+    QLocale::setDefault(QLocale::c());
+}
+
 TEST(HistoryWindow, AMissingDataDirectoryIsSaidInTheWindow) {
     ensureApplication();
     FakeClock clock;

@@ -170,8 +170,16 @@ void HistoryWindow::reload() {
     const JournalLocation location = services_.location();
     const QLocale locale = locale_;
     const QDate today = services_.clock.now().date();
-    reading.setFuture(QtConcurrent::run(
-        [location, locale, today] { return readJournalHistory(location, locale, today); }));
+    const QByteArray unwritten = services_.unwrittenLines().join();
+    reading.setFuture(QtConcurrent::run([location, locale, today, unwritten] {
+        JournalHistory read = readJournalHistory(location, locale, today);
+        if (read.isReadable() && !unwritten.isEmpty()) {
+            readJournalBytes(unwritten, QStringLiteral("cost.tvc"), locale, today, read);
+            read.journalFiles.removeLast(); // the lines in memory are no file of their own
+            sortRecords(read);
+        }
+        return read;
+    }));
 }
 
 bool HistoryWindow::isReading() const {

@@ -42,6 +42,9 @@ public:
         // The folder of the CSV files handed to the spreadsheet program;
         // $XDG_CACHE_HOME/tarvio where none is given.
         QString spreadsheetFolder = {};
+        // Closed periods whose journal lines could not be written yet (the
+        // journal refused them); they count as lines of the current journal.
+        std::function<QList<QByteArray>()> unwrittenLines = [] { return QList<QByteArray>{}; };
     };
 
     explicit HistoryWindow(Services services, QWidget* parent = nullptr);
