@@ -1,4 +1,7 @@
+#include "app/checkpoint_hookup.h"
 #include "app/command_line.h"
+#include "app/ending_from_outside.h"
+#include "app/ending_signals.h"
 #include "app/instance_check.h"
 #include "app/program_windows.h"
 #include "app/real_platform.h"
@@ -7,11 +10,13 @@
 #include "meter/ui/main_window.h"
 #include "platform/desktop_entry_id.h"
 #include "platform/drive_folder.h"
+#include "platform/posix/posix_state_file.h"
 #include "platform/session_autostart.h"
 #include "platform/x11/x11_display_check.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QSessionManager>
 #include <cstdio>
 
 namespace {
@@ -55,6 +60,8 @@ int main(int argc, char* argv[]) {
     if (command.action != CommandLine::Action::RunMeter)
         return runCommand(command, argc, argv);
 
+    // From here on this is the one running instance: it alone may touch the
+    // checkpoint.
     if (int exitCode = 0; !mayRun(argc, argv, exitCode))
         return exitCode;
     ensureDefaultDrives();
@@ -81,9 +88,25 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     RealPlatform platform;
-    ProgramWindows windows(platform.services(), platform.settings(), SessionAutostart());
+    const PlatformServices services = platform.services();
+    PosixStateFile checkpoint(PosixStateFile::defaultPath(checkpointName));
+    const PeriodRecovery recovery = recoverEarlierRun(checkpoint, services, platform.settings());
+
+    ProgramWindows windows(services, platform.settings(), SessionAutostart());
+    CheckpointKeeper keeper(checkpoint);
+    keepPeriodInCheckpoint(windows, keeper, recovery);
     QObject::connect(&windows, &ProgramWindows::programEnded, &app,
                      [] { QCoreApplication::exit(0); });
+
+    // A lost X connection ends the program inside Qt; the checkpoint holds the
+    // period for the next start. Every other ending closes it as the window does.
+    EndingFromOutside ending(windows.mainWindow());
+    EndingSignals endingSignals;
+    QObject::connect(&endingSignals, &EndingSignals::endRequested, &ending,
+                     &EndingFromOutside::requestEnd);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &ending,
+                     [&ending](QSessionManager&) { ending.requestEnd(); });
+
     windows.mainWindow().show();
     return QApplication::exec();
 }
