@@ -1,9 +1,11 @@
 #include "app/checkpoint_hookup.h"
+#include "app/command_line.h"
 #include "app/ending_from_outside.h"
 #include "app/ending_signals.h"
 #include "app/instance_check.h"
 #include "app/program_windows.h"
 #include "app/real_platform.h"
+#include "app/report_command.h"
 #include "app/tray_and_alerts.h"
 #include "layouts/ui/program_icon.h"
 #include "meter/ui/main_window.h"
@@ -15,11 +17,52 @@
 #include "platform/x11/x11_display_check.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QSessionManager>
 #include <QTimer>
 #include <cstdio>
 
+namespace {
+
+QStringList argumentsOf(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// The commands that need no display. The one-instance lock is the meter's:
+// a report also runs while the meter does.
+int runCommand(const CommandLine& command, int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    switch (command.action) {
+    case CommandLine::Action::ShowHelp:
+        std::fputs(qPrintable(helpText()), stdout);
+        return 0;
+    case CommandLine::Action::ShowVersion:
+        std::fputs(qPrintable(versionText()), stdout);
+        return 0;
+    case CommandLine::Action::Report:
+        return runReport(command, SettingsFile(SettingsFile::defaultPath()),
+                         DosPaths(DosPaths::defaultDriveFolder()), QDate::currentDate(), stdout,
+                         stderr);
+    case CommandLine::Action::Refuse:
+        std::fprintf(stderr, "tarvio: %s Try 'tarvio --help'.\n", qPrintable(command.error));
+        return usageExitCode;
+    case CommandLine::Action::RunMeter:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    // The commands first: they need no display, and the one-instance lock is the meter's.
+    const CommandLine command = parseCommandLine(argumentsOf(argc, argv));
+    if (command.action != CommandLine::Action::RunMeter)
+        return runCommand(command, argc, argv);
+
     // From here on this is the one running instance: it alone may touch the
     // checkpoint.
     if (int exitCode = 0; !mayRun(argc, argv, exitCode))

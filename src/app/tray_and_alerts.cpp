@@ -1,6 +1,7 @@
 #include "app/tray_and_alerts.h"
 
 #include "app/program_windows.h"
+#include "meter/journal_month_to_date.h"
 #include "meter/ui/main_window.h"
 #include "meter/ui/tray_icon.h"
 
@@ -36,8 +37,11 @@ TrayAndAlerts::TrayAndAlerts(ProgramWindows& windows, StateFile& alertMemory,
     window_.setContextMenuPolicy(Qt::ActionsContextMenu);
 
     if (setup.withTray)
-        makeTray(setup);
+        makeTray();
     connectMainWindow();
+    if (!setup.journals)
+        setup.journals = std::make_shared<JournalMonthToDate>(windows.settings.dataDirectory,
+                                                              services_.dosPaths);
     readJournals(std::move(setup.journals));
     refreshTray();
 }
@@ -54,7 +58,7 @@ TrayAndAlerts::~TrayAndAlerts() {
     }
 }
 
-void TrayAndAlerts::makeTray(const TrayAndAlertsSetup& setup) {
+void TrayAndAlerts::makeTray() {
     tray_ = std::make_unique<TrayIcon>();
     TrayIcon* tray = tray_.get();
     // The buttons do the work, so a disabled button is a dead entry too.
@@ -64,9 +68,11 @@ void TrayAndAlerts::makeTray(const TrayAndAlertsSetup& setup) {
     connect(tray, &TrayIcon::exitChosen, this, [this] { button("Command3")->click(); });
     connect(tray, &TrayIcon::showHideChosen, this, &TrayAndAlerts::showOrHideMainWindow);
     connect(tray, &TrayIcon::budgetChosen, budgetAction_, &QAction::trigger);
-    tray->setHistoryAvailable(bool(setup.openHistory));
-    if (setup.openHistory)
-        connect(tray, &TrayIcon::historyChosen, this, setup.openHistory);
+    // The cost history is what the main window's right-click menu opens.
+    QAction* costHistory = window_.findChild<QAction*>(QStringLiteral("costHistory"));
+    tray->setHistoryAvailable(costHistory != nullptr);
+    if (costHistory)
+        connect(tray, &TrayIcon::historyChosen, costHistory, &QAction::trigger);
     connect(tray->menu(), &QMenu::aboutToShow, this, &TrayAndAlerts::refreshTray);
     notifications_.setFallback(
         [tray](const QString& title, const QString& text) { tray->showMessage(title, text); });

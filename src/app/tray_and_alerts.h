@@ -28,11 +28,9 @@ struct TrayAndAlertsSetup {
     // The session bus where none is given.
     std::optional<QDBusConnection> bus;
     bool withTray = true;
-    // The journals' total of this month; without it the month to date
-    // counts only what this run has metered.
+    // The journals' total of this month; by default read from the journals
+    // of the data directory.
     std::shared_ptr<MonthToDateSource> journals;
-    // Opens the cost history; without it the tray offers none.
-    std::function<void()> openHistory;
 };
 
 // The tray icon, the "Budget…" window and the budget and long-connection
@@ -57,7 +55,7 @@ signals:
     void journalsRead();
 
 private:
-    void makeTray(const TrayAndAlertsSetup& setup);
+    void makeTray();
     void connectMainWindow();
     void readJournals(std::shared_ptr<MonthToDateSource> journals);
     void tickDone();

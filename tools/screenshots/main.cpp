@@ -1,9 +1,11 @@
 // Renders each window of the program, as it looks when it is created, into a
-// PNG file named after its form, and the program icon into icon.png; the
-// budget window with example values into budget.png, and the tray icon in its
-// three states with its tooltip and menu into tray.png.
+// PNG file named after its form, the program icon into icon.png, the cost
+// history window into history.png, the budget window with example values
+// into budget.png, and the tray icon in its three states with its tooltip and
+// menu into tray.png.
 // Usage: tarvio_screenshots <folder>
 
+#include "history_screenshot.h"
 #include "layouts/ui/form.h"
 #include "layouts/ui/message_boxes.h"
 #include "layouts/ui/program_icon.h"
@@ -104,6 +106,7 @@ int main(int argc, char* argv[]) {
         QApplication::processEvents();
         ok = save(window.grab(), folder, layout->formName.toLower()) && ok;
     }
+    ok = saveHistoryScreenshot(folder) && ok;
     ok = save(budgetPicture(), folder, QStringLiteral("budget")) && ok;
     ok = save(trayPicture(), folder, QStringLiteral("tray")) && ok;
     return ok ? 0 : 1;

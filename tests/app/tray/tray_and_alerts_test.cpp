@@ -65,7 +65,6 @@ protected:
         TrayAndAlertsSetup setup;
         setup.bus = QDBusConnection(programConnection);
         setup.journals = std::make_shared<FakeJournals>(journals);
-        setup.openHistory = [this] { ++historyOpened; };
         wiring = std::make_unique<TrayAndAlerts>(*windows, alertsGiven, std::move(setup));
         QSignalSpy read(wiring.get(), &TrayAndAlerts::journalsRead);
         ASSERT_TRUE(read.wait(busWaitMs));
@@ -125,7 +124,6 @@ protected:
     std::unique_ptr<ProgramWindows> windows;
     MainWindow* window = nullptr;
     std::unique_ptr<TrayAndAlerts> wiring;
-    int historyOpened = 0;
 };
 
 TEST_F(TrayAndAlertsTest, TrayEntriesDoWhatTheMainWindowsButtonsDo) {
@@ -155,8 +153,11 @@ TEST_F(TrayAndAlertsTest, TrayEntriesDoWhatTheMainWindowsButtonsDo) {
     choose("showHideEntry");
     EXPECT_TRUE(window->isVisible());
 
+    QAction* costHistory = window->findChild<QAction*>(QStringLiteral("costHistory"));
+    ASSERT_TRUE(costHistory);
+    QSignalSpy historyOpened(costHistory, &QAction::triggered);
     choose("historyEntry");
-    EXPECT_EQ(historyOpened, 1);
+    EXPECT_EQ(historyOpened.size(), 1) << "what the right-click menu's entry does";
     choose("budgetEntry");
     EXPECT_TRUE(wiring->budgetWindow().isVisible());
     EXPECT_TRUE(window->actions().contains(wiring->budgetAction()))

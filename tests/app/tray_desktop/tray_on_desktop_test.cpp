@@ -113,8 +113,7 @@ TEST_F(TrayOnDesktopTest, TheTrayShowsTheIconAndItsMenuDrivesTheMainWindow) {
 
     EXPECT_TRUE(host->waitFor(QStringLiteral("item ")).startsWith(QStringLiteral("item ")));
     EXPECT_EQ(host->ask(QStringLiteral("entries"), QStringLiteral("entries ")),
-              QStringLiteral("entries Start|Pause|Save|Hide Tarvio|Budget…|Exit"))
-        << "no cost history where the program offers none";
+              QStringLiteral("entries Start|Pause|Save|Hide Tarvio|Cost history…|Budget…|Exit"));
 
     EXPECT_EQ(host->ask(QStringLiteral("click Pause"), QStringLiteral("clicked")),
               QStringLiteral("clicked Pause"));
@@ -123,7 +122,8 @@ TEST_F(TrayOnDesktopTest, TheTrayShowsTheIconAndItsMenuDrivesTheMainWindow) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return host->ask(QStringLiteral("entries"), QStringLiteral("entries ")) ==
-                   QStringLiteral("entries Start|Resume|Save|Hide Tarvio|Budget…|Exit");
+                   QStringLiteral(
+                       "entries Start|Resume|Save|Hide Tarvio|Cost history…|Budget…|Exit");
         },
         waitMs));
 
