@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fakes/fake_services.h"
+#include "fakes/fake_step_timer.h"
 #include "fakes/widget_test_support.h"
 #include "meter/ui/program_windows.h"
 #include "reporting/ui/reporting_window.h"
@@ -37,6 +38,7 @@ protected:
 
         windows = std::make_unique<ProgramWindows>(services());
         windows->mainWindow.stopMetering = [this] { ++meteringStops; };
+        windows->spreadsheet.useStepTimer(steps);
         ProgramSettings& settings = windows->settings;
         settings.dataDirectory = QStringLiteral("c:\\data\\");
         settings.journalPath = QStringLiteral("c:\\data\\cost.tvc");
@@ -134,5 +136,6 @@ protected:
     }
 
     int meteringStops = 0;
+    FakeStepTimer steps; // the spreadsheet action's waits
     std::unique_ptr<ProgramWindows> windows;
 };

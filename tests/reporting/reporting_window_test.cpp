@@ -95,8 +95,13 @@ TEST_F(ReportingWindowTest, CompletedActionUnloadsSoTheNextShowingStartsAfresh) 
     costs();
     click(file1(), QStringLiteral("cost.tvc"));
     doubleClick(dir1(), QStringLiteral("archive"));
+    launcher.onLaunch = [this](const QString&) {
+        desktop.add(50, QStringLiteral("Microsoft Excel - Mappe1"));
+    };
 
     button("Command1")->click();
+    EXPECT_TRUE(windows->dialog.isVisible()) << "still waiting for the spreadsheet";
+    steps.runAll();
     EXPECT_FALSE(windows->dialog.isLoaded());
     EXPECT_FALSE(windows->info.isLoaded());
     EXPECT_EQ(meteringStops, 1);

@@ -63,6 +63,9 @@ ReportingWindow::ReportingWindow(ProgramWindows& program)
             &ReportingWindow::command3Click);
     connect(control<QPushButton>(QStringLiteral("Command4")), &QPushButton::clicked, this,
             &ReportingWindow::command4Click);
+    // An action ends later than its click: it waits for the spreadsheet's window.
+    connect(&windows.spreadsheet, &SpreadsheetDriver::actionFinished, this,
+            &ReportingWindow::finishAction);
 }
 
 bool ReportingWindow::setDrive(const QString& localName) {
@@ -104,11 +107,11 @@ void ReportingWindow::file1Click(QListWidgetItem* item) {
 }
 
 void ReportingWindow::command1Click() {
-    finishAction(windows.spreadsheet.runChartAction(chosenJournal()));
+    windows.spreadsheet.runChartAction(chosenJournal());
 }
 
 void ReportingWindow::command2Click() {
-    finishAction(windows.spreadsheet.runReportAction(chosenJournal()));
+    windows.spreadsheet.runReportAction(chosenJournal());
 }
 
 void ReportingWindow::command3Click() {
