@@ -3,9 +3,11 @@
 #include "meter/ui/main_window.h"
 #include "platform/drive_folder.h"
 #include "platform/single_instance.h"
+#include "platform/wine_drives.h"
 #include "platform/x11/x11_display_check.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -13,7 +15,9 @@ int main(int argc, char* argv[]) {
     SingleInstanceLock instance;
     if (instance.tryAcquire() == SingleInstanceLock::Result::HeldByAnother)
         return 0;
-    ensureDefaultDrives();
+    const QString winePrefix = winePrefixDirectory();
+    const DriveFolderSetup drives =
+        setUpDriveFolder(DosPaths::defaultDriveFolder(), defaultDriveCDirectory(), winePrefix);
 
     // The meter sees the desktop through X11; without it there is nothing to meter.
     const QString noDisplay = x11UnavailableMessage();
@@ -37,5 +41,11 @@ int main(int argc, char* argv[]) {
     MainWindow window(platform.services());
     QObject::connect(&window, &MainWindow::programEnded, &app, [] { QCoreApplication::exit(0); });
     window.show();
+    // Once per run, after the main window is up.
+    if (drives == DriveFolderSetup::OwnBesideWine)
+        QTimer::singleShot(0, &window, [&platform, &winePrefix] {
+            platform.services().dialogs.inform(
+                ownDrivesBesideWineMessage(DosPaths::defaultDriveFolder(), winePrefix));
+        });
     return QApplication::exec();
 }
