@@ -135,7 +135,12 @@ public:
         calls << QStringLiteral("list %1").arg(pattern);
         return entries.value(pattern);
     }
+    bool directoryExists(const QString& path) override {
+        calls << QStringLiteral("directory %1").arg(path);
+        return existingDirectories.contains(path);
+    }
     QMap<QString, QByteArray> files;
+    QStringList existingDirectories;
     QMap<QString, QStringList> entries; // pattern -> names
     QStringList failingPaths;
     QStringList calls;
