@@ -52,6 +52,19 @@ TEST_F(ReportingWindowTest, GoesFromNotLoadedToChosenToHiddenAndBackUnchanged) {
     expectChosen(costJournal);
 }
 
+TEST_F(ReportingWindowTest, ShownAgainItListsTheDrivesLinkedMeanwhile) {
+    costs();
+    click(file1(), QStringLiteral("cost.tvc"));
+    button("Command3")->click();
+    makeDrive(QStringLiteral("g:"), QStringLiteral("drive_g"));
+
+    costs();
+    EXPECT_EQ(texts(drive1()), words(QStringLiteral("c: d: g:")));
+    EXPECT_EQ(drive1()->currentText(), QStringLiteral("c:")) << "the drive shown stays";
+    EXPECT_EQ(dirPath(), cData);
+    expectChosen(costJournal);
+}
+
 TEST_F(ReportingWindowTest, DirectoryWithoutJournalsOffersNothingToChoose) {
     windows->settings.dataDirectory = QStringLiteral("c:\\empty\\");
     costs();

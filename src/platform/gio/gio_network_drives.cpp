@@ -56,7 +56,7 @@ struct MountWait {
 };
 
 void answerPasswordRequest(GMountOperation* operation, const char* /*message*/,
-                           const char* defaultUser, const char* defaultDomain,
+                           const char* /*defaultUser*/, const char* defaultDomain,
                            GAskPasswordFlags flags, gpointer data) {
     auto* wait = static_cast<MountWait*>(data);
     // A second request means the server refused the first answer; asking
@@ -69,8 +69,9 @@ void answerPasswordRequest(GMountOperation* operation, const char* /*message*/,
         g_mount_operation_set_anonymous(operation, TRUE);
     } else {
         g_mount_operation_set_anonymous(operation, FALSE);
-        g_mount_operation_set_username(operation, defaultUser && *defaultUser ? defaultUser
-                                                                              : g_get_user_name());
+        // As the desktop user, as the platform's connect call did: the name GVfs
+        // suggests may be "guest", which a protected share refuses.
+        g_mount_operation_set_username(operation, g_get_user_name());
         g_mount_operation_set_domain(operation, defaultDomain ? defaultDomain : "");
         g_mount_operation_set_password(operation, wait->secret->text());
     }

@@ -86,6 +86,11 @@ void ReportingWindow::load() {
     showChosen();
 }
 
+void ReportingWindow::showEvent(QShowEvent* event) {
+    Form::showEvent(event);
+    showDrives();
+}
+
 void ReportingWindow::drive1Change(int index) {
     // A drive that has gone since the list was filled leaves the old one shown.
     model.setDrive(drive1->itemText(index));

@@ -35,6 +35,8 @@ public:
 protected:
     // showJournalChooser
     void load() override;
+    // Drives linked meanwhile (by hand, or by "Assign") appear in Drive1.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void drive1Change(int index);

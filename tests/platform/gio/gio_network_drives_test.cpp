@@ -53,7 +53,7 @@ struct FakeServer {
         operation = G_MOUNT_OPERATION(g_object_ref(op));
         g_signal_connect(op, "reply", G_CALLBACK(&FakeServer::noteReply), this);
         for (int i = 0; i < passwordRequests; ++i)
-            g_signal_emit_by_name(op, "ask-password", "Password for SRV1", "me", "WORKGROUP",
+            g_signal_emit_by_name(op, "ask-password", "Password for SRV1", "guest", "WORKGROUP",
                                   flags);
 
         GTask* task = g_task_new(file, cancellable, ready, data);
@@ -116,7 +116,9 @@ TEST_F(GioConnector, MountsTheShareWithThePasswordAndLinksTheLetter) {
     EXPECT_EQ(connect(QStringLiteral("\\\\SRV1\\DATA"), QStringLiteral("F:")),
               ConnectionCode::connected);
     EXPECT_EQ(server.location, QStringLiteral("smb://SRV1/DATA"));
-    EXPECT_EQ(server.replies, QStringList{QStringLiteral("me WORKGROUP geheim named never-saved")});
+    EXPECT_EQ(server.replies, QStringList{QString::fromUtf8(g_get_user_name()) +
+                                          QStringLiteral(" WORKGROUP geheim named never-saved")})
+        << "the desktop user, not the name GVfs suggests";
     EXPECT_EQ(QFileInfo(folder + QStringLiteral("/f:")).symLinkTarget(), root.path());
     EXPECT_TRUE(password.isEmpty());
     EXPECT_EQ(g_mount_operation_get_password(server.operation), nullptr)
@@ -155,7 +157,7 @@ TEST_F(GioConnector, FailuresHaveTheirOwnCodes) {
     server.mountedPath = root.path();
     QDir().mkpath(folder + QStringLiteral("/f:"));
     EXPECT_EQ(connect(QStringLiteral("\\\\SRV1\\DATA"), QStringLiteral("F:")),
-              ConnectionCode::linkFailed);
+              ConnectionCode::localNameInUse);
     EXPECT_FALSE(QFileInfo(folder + QStringLiteral("/f:")).isSymLink());
 }
 
