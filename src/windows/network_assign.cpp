@@ -15,14 +15,17 @@ QString connectionReport(const QString& server, const QString& resource, int ret
            QChar(13) + QStringLiteral("Returncode:") + code;
 }
 
-QString assignNetworkDrive(NetworkDrives& drives, UserDialogs& dialogs,
-                           const NetworkEntries& entries, QString& password) {
+void assignNetworkDrive(NetworkDrives& drives, UserDialogs& dialogs, const NetworkEntries& entries,
+                        QString& password, std::function<void(const QString& localName)> then) {
     const QString localName = localDeviceName(entries.driveLetter);
-    const int code =
-        drives.addConnection(networkPath(entries.server, entries.resource), password, localName);
+    drives.addConnection(networkPath(entries.server, entries.resource), password, localName,
+                         [&dialogs, entries, localName, then = std::move(then)](int code) {
+                             dialogs.inform(
+                                 connectionReport(entries.server, entries.resource, code));
+                             if (then)
+                                 then(localName);
+                         });
     // The connector clears it too; this holds for any connector.
     password.fill(QChar(0));
     password.clear();
-    dialogs.inform(connectionReport(entries.server, entries.resource, code));
-    return localName;
 }

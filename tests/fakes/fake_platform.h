@@ -70,17 +70,28 @@ public:
     QStringList sent;
 };
 
+// Answers at once, or, with answerLater, when the test calls answer().
 class FakeNetworkDrives : public NetworkDrives {
 public:
-    int addConnection(const QString& remotePath, QString& password,
-                      const QString& localName) override {
+    void addConnection(const QString& remotePath, QString& password, const QString& localName,
+                       Done done) override {
         calls << QStringLiteral("%1 %2").arg(remotePath, localName);
         passwords << password;
         password.fill(u'\0');
         password.clear();
-        return returnCode;
+        if (answerLater)
+            pending << std::move(done);
+        else
+            done(returnCode);
+    }
+    // Answers the oldest connection still waiting.
+    void answer() {
+        if (!pending.isEmpty())
+            pending.takeFirst()(returnCode);
     }
     int returnCode = 0;
+    bool answerLater = false;
+    QList<Done> pending;
     QStringList calls;
     QStringList passwords;
 };

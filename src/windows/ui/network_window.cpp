@@ -7,6 +7,7 @@
 #include "windows/network_assign.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 
@@ -58,12 +59,26 @@ void NetworkWindow::command1Click() {
         .driveLetter = control<QLineEdit>(QStringLiteral("Text1"))->text(),
     };
     QString password = separateCopy(passwordField->text());
-    const QString localName = assignNetworkDrive(windows.services.networkDrives,
-                                                 windows.services.dialogs, entries, password);
+    // While a slow server answers, the other windows and the tick go on;
+    // this window takes no second press meanwhile.
+    setAssigning(true);
+    const QPointer<NetworkWindow> self(this);
+    assignNetworkDrive(windows.services.networkDrives, windows.services.dialogs, entries, password,
+                       [self](const QString& localName) {
+                           if (!self)
+                               return; // the program has been left meanwhile
+                           self->setAssigning(false);
+                           // A name that names no drive leaves the list on its
+                           // drive; the message with the return code has told
+                           // the user what happened.
+                           self->switchReportingDrive(localName);
+                       });
     wipePasswordField(*passwordField);
-    // A name that names no drive leaves the list on its drive; the message
-    // with the return code has told the user what happened.
-    switchReportingDrive(localName);
+}
+
+void NetworkWindow::setAssigning(bool assigning) {
+    for (const char* name : {"Command1", "Command2"})
+        control<QPushButton>(QString::fromLatin1(name))->setEnabled(!assigning);
 }
 
 void NetworkWindow::command2Click() {

@@ -24,6 +24,7 @@ private:
     bool switchDriveOfReportingWindow(const QString& localName);
     void command1Click();
     void command2Click();
+    void setAssigning(bool assigning);
 
     ProgramWindows& windows;
 };
