@@ -79,10 +79,18 @@ QWidget* makeLabel(const ControlLayout& control, QWidget* parent) {
     return label;
 }
 
+const char* const typingLimitProperty = "typingLimit";
+
 QWidget* makeTextBox(const ControlLayout& control, QWidget* parent) {
     auto* edit = new QLineEdit(control.text, parent);
-    if (control.maxLength > 0)
+    if (control.maxLength > 0) {
         edit->setMaxLength(control.maxLength);
+        edit->setProperty(typingLimitProperty, control.maxLength);
+        // Once the user has shortened a longer value, the limit is back.
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, limit = control.maxLength] {
+            edit->setMaxLength(std::max<int>(limit, int(edit->text().size())));
+        });
+    }
     if (control.masked)
         edit->setEchoMode(QLineEdit::Password);
     if (control.alignment)
@@ -221,4 +229,11 @@ void buildControls(QWidget& window, const WindowLayout& layout, const TwipsScale
         if (widget)
             previous = widget;
     }
+}
+
+void showWholeText(QLineEdit& edit, const QString& text) {
+    const QVariant limit = edit.property(typingLimitProperty);
+    if (limit.isValid())
+        edit.setMaxLength(std::max<int>(limit.toInt(), int(text.size())));
+    edit.setText(text);
 }

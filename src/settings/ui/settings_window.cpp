@@ -1,5 +1,6 @@
 #include "settings/ui/settings_window.h"
 
+#include "layouts/ui/form_builder.h"
 #include "layouts/window_layouts.h"
 #include "meter/ui/program_windows.h"
 
@@ -90,7 +91,7 @@ SettingsFieldTexts SettingsWindow::fieldTexts() const {
 
 void SettingsWindow::showFieldTexts(const SettingsFieldTexts& texts) {
     for (const FieldControl& entry : fieldControls)
-        field(entry.name)->setText(texts.*entry.text);
+        showWholeText(*field(entry.name), texts.*entry.text);
 }
 
 void SettingsWindow::enableSpreadsheetFields(bool enabled) {
