@@ -1,5 +1,4 @@
 #include "app/real_platform.h"
-#include "layouts/ui/program_icon.h"
 #include "meter/ui/main_window.h"
 #include "platform/drive_folder.h"
 #include "platform/single_instance.h"
@@ -32,7 +31,6 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarvio"));
-    QApplication::setWindowIcon(programIcon());
     // The program ends when the user leaves through the main window, never
     // because some window happened to close last.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -99,7 +99,8 @@ TEST_P(BuiltWindows, WindowHasItsCaptionPlaceColoursAndFrame) {
         EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
         EXPECT_EQ(window->minimumSize(), window->maximumSize());
     }
-    EXPECT_EQ(!window->windowIcon().isNull() && table().programIcon, table().programIcon);
+    EXPECT_EQ(window->windowIcon().isNull(), !table().programIcon)
+        << "only the main window carries the program's icon";
 }
 
 TEST_P(BuiltWindows, EveryControlHasItsKindTextPlaceAndState) {
@@ -251,6 +252,15 @@ TEST_F(WindowDetails, RatehTakesSixTypedCharactersButShowsALongerValueWhole) {
     QTest::keyClick(rateh, Qt::Key_Backspace);
     QTest::keyClicks(rateh, QStringLiteral("89"));
     EXPECT_EQ(rateh->text(), QStringLiteral("123458")) << "shortened, the limit is back";
+}
+
+TEST_F(WindowDetails, ALaterControlOfTheTableLiesAboveAnEarlierOneItOverlaps) {
+    Form settings(settingsLayout());
+    // Label4 reaches 30 twips into Rateh's left border.
+    const QPoint overlap(settings.twips().toPixelsX(1725), settings.twips().toPixelsY(620));
+    ASSERT_TRUE(settings.control<QWidget>("Label4")->geometry().contains(overlap));
+    ASSERT_TRUE(settings.control<QWidget>("Rateh")->geometry().contains(overlap));
+    EXPECT_EQ(settings.childAt(overlap), settings.control<QWidget>("Rateh"));
 }
 
 TEST_F(WindowDetails, GermanIsTheOnlySelectedOption) {

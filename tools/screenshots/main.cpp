@@ -36,8 +36,6 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
-    QApplication::setWindowIcon(programIcon());
-
     bool ok = save(programIcon().pixmap(32, 32), folder, QStringLiteral("icon"));
     for (const WindowLayout* layout : allWindowLayouts()) {
         Form window(*layout);

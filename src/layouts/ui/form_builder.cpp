@@ -163,6 +163,15 @@ std::vector<const ControlLayout*> inKeyboardOrder(const WindowLayout& layout) {
     return order;
 }
 
+// A control later in the table lies above an earlier one it overlaps, as the
+// form's own stacking has it; creation in keyboard order would stack them
+// by their tab numbers instead.
+void stackInTableOrder(QWidget& window, const WindowLayout& layout) {
+    for (const ControlLayout& control : layout.controls)
+        if (auto* widget = window.findChild<QWidget*>(control.name))
+            widget->raise();
+}
+
 } // namespace
 
 TwipsScale screenTwipsScale(const QScreen* screen) {
@@ -195,8 +204,8 @@ void applyWindowLayout(QWidget& window, const WindowLayout& layout, const TwipsS
     window.setPalette(palette);
     window.setAutoFillBackground(true);
 
-    if (layout.programIcon)
-        window.setWindowIcon(programIcon());
+    // The others carry none, whatever the application's icon.
+    window.setWindowIcon(layout.programIcon ? programIcon() : QIcon());
 }
 
 void buildControls(QWidget& window, const WindowLayout& layout, const TwipsScale& scale) {
@@ -220,6 +229,8 @@ void buildControls(QWidget& window, const WindowLayout& layout, const TwipsScale
         if (control->kind == ControlKind::Frame)
             frames[control->name] = widget;
     }
+
+    stackInTableOrder(window, layout);
 
     QWidget* previous = nullptr;
     for (const ControlLayout* control : layout.focusOrder()) {

@@ -28,7 +28,8 @@ Qt::WindowFlags windowFlagsFor(FrameKind frame);
 // frame and icon.
 void applyWindowLayout(QWidget& window, const WindowLayout& layout, const TwipsScale& scale);
 
-// Creates the controls in keyboard order and chains the focus in that order.
+// Creates the controls, stacks them in the table's order (a later one lies
+// above an earlier one it overlaps) and chains the focus in keyboard order.
 void buildControls(QWidget& window, const WindowLayout& layout, const TwipsScale& scale);
 
 // Shows a text in a text box whole, even where it is longer than the box's

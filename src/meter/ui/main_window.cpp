@@ -262,8 +262,14 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove && qobject_cast<QPushButton*>(watched))
-        buttonMouseMove(watched->objectName());
+    const auto* button = qobject_cast<QPushButton*>(watched);
+    if (event->type() == QEvent::MouseMove && button) {
+        // A disabled button, which the user cannot press, is as background.
+        if (button->isEnabled())
+            buttonMouseMove(watched->objectName());
+        else
+            backgroundMouseMove();
+    }
     return Form::eventFilter(watched, event);
 }
 
