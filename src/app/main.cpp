@@ -4,6 +4,7 @@
 #include "platform/single_instance.h"
 #include "platform/wine_drives.h"
 #include "platform/x11/x11_display_check.h"
+#include "platform/x11/x11_window_frames.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -35,6 +36,8 @@ int main(int argc, char* argv[]) {
     // because some window happened to close last.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    X11WindowFrames frames;
+    Form::useWindowFrames(&frames);
     RealPlatform platform;
     MainWindow window(platform.services());
     QObject::connect(&window, &MainWindow::programEnded, &app, [] { QCoreApplication::exit(0); });

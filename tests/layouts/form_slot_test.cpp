@@ -70,6 +70,20 @@ TEST_F(FormSlots, ShowingLoadsOnceAndShowingAgainChangesNothing) {
     EXPECT_EQ(first->control<QLineEdit>("Text1")->text(), QStringLiteral("F:"));
 }
 
+TEST_F(FormSlots, AMinimizedWindowShownAgainComesBackRestored) {
+    auto slot = slotFor(explainLayout());
+    auto other = slotFor(networkLayout());
+    CountingForm* window = slot->show();
+    window->showMinimized();
+    other->show();
+    ASSERT_TRUE(window->isMinimized());
+
+    EXPECT_EQ(slot->show(), window);
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(loads, 2) << "not loaded afresh";
+}
+
 TEST_F(FormSlots, AHiddenWindowKeepsItsState) {
     auto slot = slotFor(networkLayout());
     CountingForm* window = slot->show();

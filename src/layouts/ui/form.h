@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layouts/layout_types.h"
+#include "platform/window_frames.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -37,6 +38,10 @@ public:
     // Runs the load step. FormSlot calls it once for each creation; a window
     // that lives outside a slot calls it itself.
     void runLoad() { load(); }
+
+    // Who tells the window manager how to frame the windows of the special
+    // frame; none in tests of single windows, where Qt's flags alone count.
+    static void useWindowFrames(WindowFrames* frames);
 
 signals:
     // The window was closed (not merely hidden). Its slot unloads it.
