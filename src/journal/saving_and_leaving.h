@@ -2,6 +2,7 @@
 
 #include "meter/meter_state.h"
 #include "platform/clock.h"
+#include "platform/dos_paths.h"
 #include "platform/file_system.h"
 #include "platform/formats.h"
 #include "platform/user_dialogs.h"
@@ -15,6 +16,8 @@ struct SavingContext {
     const ProgramSettings& settings;
     const SettingsFile& settingsFile;
     UserDialogs& dialogs;
+    // Names the journal's folder in messages; none: the path alone.
+    const DosPaths* dosPaths = nullptr;
 };
 
 // The main window's top and left edges in twips, as written on the way out.

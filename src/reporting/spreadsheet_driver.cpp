@@ -123,7 +123,7 @@ bool SpreadsheetDriver::copyJournal(const QString& journal, const QString& worki
         return true;
     tell(QStringLiteral("The journal could not be copied to the working copy.\n"
                         "Journal: %1\nWorking copy: %2\nThe spreadsheet program was not started.")
-             .arg(journal, workingCopy));
+             .arg(shown(journal), shown(workingCopy)));
     return false;
 }
 
@@ -214,6 +214,10 @@ void SpreadsheetDriver::finish(SpreadsheetActionResult result) {
     script_.clear();
     sent_ = 0;
     emit actionFinished(result);
+}
+
+QString SpreadsheetDriver::shown(const QString& path) const {
+    return platform_.dosPaths ? platform_.dosPaths->withNativeFolder(path) : path;
 }
 
 void SpreadsheetDriver::tell(const QString& text) {

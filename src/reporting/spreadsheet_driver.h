@@ -2,6 +2,7 @@
 
 #include "meter/walk_lifeline.h"
 #include "platform/desktop_windows.h"
+#include "platform/dos_paths.h"
 #include "platform/file_system.h"
 #include "platform/keystroke_sender.h"
 #include "platform/program_launcher.h"
@@ -33,6 +34,8 @@ struct SpreadsheetPlatform {
     FileSystem& files;
     KeystrokeSender& keystrokes;
     UserDialogs& dialogs;
+    // Names the folders behind the paths in messages; none: the paths alone.
+    const DosPaths* dosPaths = nullptr;
 };
 
 // How long the action waits for the spreadsheet, and how often it looks.
@@ -114,6 +117,7 @@ private:
     void later(int milliseconds, std::function<void()> step);
     void finish(SpreadsheetActionResult result);
     void tell(const QString& text);
+    QString shown(const QString& path) const;
 
     const ProgramSettings& settings_;
     SpreadsheetPlatform platform_;

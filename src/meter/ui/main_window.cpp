@@ -294,8 +294,8 @@ MeterTickContext MainWindow::tickContext() {
 
 SavingContext MainWindow::savingContext() {
     const PlatformServices& platform = windows.services;
-    return SavingContext{platform.files, platform.formats, windows.settings, platform.settingsFile,
-                         platform.dialogs};
+    return SavingContext{platform.files,        platform.formats, windows.settings,
+                         platform.settingsFile, platform.dialogs, &platform.dosPaths};
 }
 
 WindowPosition MainWindow::positionInTwips() const {

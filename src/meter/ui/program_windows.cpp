@@ -20,7 +20,7 @@ ProgramWindows::ProgramWindows(PlatformServices platform)
       spreadsheet(
           settings,
           SpreadsheetPlatform{services.desktop, services.events, services.launcher, services.files,
-                              services.keystrokes, services.dialogs},
+                              services.keystrokes, services.dialogs, &services.dosPaths},
           [this] {
               if (mainWindow.stopMetering)
                   mainWindow.stopMetering();
