@@ -1,6 +1,9 @@
+#include "app/program_windows.h"
 #include "app/real_platform.h"
 #include "meter/ui/main_window.h"
+#include "platform/desktop_entry_id.h"
 #include "platform/drive_folder.h"
+#include "platform/session_autostart.h"
 #include "platform/single_instance.h"
 #include "platform/wine_drives.h"
 #include "platform/x11/x11_display_check.h"
@@ -31,7 +34,10 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     QApplication app(argc, argv);
+    // The name is the X11 window class too, which the desktop entry's
+    // StartupWMClass matches; the desktop file name ties our windows to the entry.
     QApplication::setApplicationName(QStringLiteral("tarvio"));
+    QApplication::setDesktopFileName(QLatin1String(desktopEntryId));
     // The program ends when the user leaves through the main window, never
     // because some window happened to close last.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -39,12 +45,13 @@ int main(int argc, char* argv[]) {
     X11WindowFrames frames;
     Form::useWindowFrames(&frames);
     RealPlatform platform;
-    MainWindow window(platform.services());
-    QObject::connect(&window, &MainWindow::programEnded, &app, [] { QCoreApplication::exit(0); });
-    window.show();
+    ProgramWindows windows(platform.services(), platform.settings(), SessionAutostart());
+    QObject::connect(&windows, &ProgramWindows::programEnded, &app,
+                     [] { QCoreApplication::exit(0); });
+    windows.mainWindow().show();
     // Once per run, after the main window is up.
     if (drives == DriveFolderSetup::OwnBesideWine)
-        QTimer::singleShot(0, &window, [&platform, &winePrefix] {
+        QTimer::singleShot(0, &windows.mainWindow(), [&platform, &winePrefix] {
             platform.services().dialogs.inform(
                 ownDrivesBesideWineMessage(DosPaths::defaultDriveFolder(), winePrefix));
         });

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "meter/walk_lifeline.h"
 #include "platform/desktop_windows.h"
 #include "platform/dos_paths.h"
 #include "platform/file_system.h"
@@ -9,6 +8,7 @@
 #include "platform/step_timer.h"
 #include "platform/ui_events.h"
 #include "platform/user_dialogs.h"
+#include "platform/walk_lifeline.h"
 #include "settings/program_settings.h"
 
 #include <QObject>
@@ -60,7 +60,7 @@ bool isSpreadsheetTitle(const QString& title);
 QString workingCopyPath(const QString& directory);
 
 // Hands the chosen journal to the spreadsheet program and drives its menus by
-// keystrokes. Lives for the whole run, owned by the main window, because both
+// keystrokes. Lives for the whole run, owned by the program, because both
 // spreadsheetTitle and reportLaunchedFlag outlive the reporting window.
 //
 // An action runs in steps on the event loop: after the launch it waits for

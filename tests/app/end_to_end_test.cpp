@@ -93,6 +93,8 @@ protected:
 TEST_F(EndToEndTest, StartThenExitWritesPositionAndDay) {
     ASSERT_TRUE(SettingsFile(iniPath()).write(settingsSection, "Top", "1500"));
     ASSERT_TRUE(SettingsFile(iniPath()).write(settingsSection, "Left", "3000"));
+    // A port that exists, so that no message about a missing one comes up.
+    ASSERT_TRUE(SettingsFile(iniPath()).write(settingsSection, "ComPort", "/dev/null"));
 
     QProcess program;
     startProgram(program);

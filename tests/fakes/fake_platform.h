@@ -33,7 +33,11 @@ public:
         asked << devicePath;
         return portFree;
     }
+    bool exists(const QString& devicePath) const override {
+        return !missingDevices.contains(devicePath);
+    }
     bool portFree = false; // false: another program holds the line
+    QStringList missingDevices;
     QStringList asked;
 };
 
@@ -101,8 +105,9 @@ public:
     void inform(const QString& text, const QString& title, Icon icon) override {
         shown << describe(QStringLiteral("inform"), text, title, icon);
     }
-    bool askYesNo(const QString& text, const QString& title) override {
+    bool askYesNo(const QString& text, const QString& title, DefaultAnswer defaultAnswer) override {
         shown << describe(QStringLiteral("ask"), text, title, Icon::Question);
+        defaults << defaultAnswer;
         return answers.isEmpty() ? answerYes : answers.takeFirst();
     }
     static QString describe(const QString& kind, const QString& text, const QString& title,
@@ -116,6 +121,7 @@ public:
     bool answerYes = true;
     QList<bool> answers; // taken first, before answerYes
     QStringList shown;
+    QList<DefaultAnswer> defaults; // of each question asked
 };
 
 // Files held in memory, keyed by the program's path as given.

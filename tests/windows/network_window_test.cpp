@@ -18,10 +18,8 @@ class NetworkWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         window = program.windows.network.show();
-        window->switchReportingDrive = [this](const QString& localName) {
-            handedToReporting << localName;
-            return false; // as for a letter that names no drive
-        };
+        QObject::connect(window, &NetworkWindow::driveAssigned,
+                         [this](const QString& localName) { handedToReporting << localName; });
     }
 
     QComboBox* combo(const char* name) const {
@@ -204,13 +202,13 @@ TEST_F(NetworkWindowTest, CancelHidesTheWindowAndANewOpeningShowsTheSameEntries)
 TEST(NetworkWindow, AssignLoadsAnUnloadedReportingWindowWithoutShowingIt) {
     ProgramWindowsOnFakes program;
     NetworkWindow* window = program.windows.network.show();
-    ASSERT_FALSE(program.windows.dialog.isLoaded());
+    ASSERT_FALSE(program.windows.reporting.isLoaded());
 
     QTest::keyClicks(window->control<QLineEdit>(QStringLiteral("Text1")), QStringLiteral("Q:"));
     QTest::mouseClick(window->control<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
 
-    EXPECT_TRUE(program.windows.dialog.isLoaded());
-    EXPECT_FALSE(program.windows.dialog.isVisible());
+    EXPECT_TRUE(program.windows.reporting.isLoaded());
+    EXPECT_FALSE(program.windows.reporting.isVisible());
     EXPECT_TRUE(program.windows.network.isVisible()) << "no drive Q: ends nothing";
     EXPECT_EQ(program.dialogs.shown.size(), 1);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ostream>
+
 // A throw-away X server for one test fixture or benchmark, optionally with a
 // window manager. Header only, so that the benchmarks can share it.
 
@@ -96,6 +98,10 @@ inline bool clientListHolds(xcb_connection_t* connection, xcb_window_t root, xcb
 } // namespace xvfb_detail
 
 enum class WindowManager { None, Openbox };
+
+inline void PrintTo(WindowManager windowManager, std::ostream* out) {
+    *out << (windowManager == WindowManager::None ? "no window manager" : "openbox");
+}
 
 class XvfbServer {
 public:
