@@ -156,9 +156,12 @@ TEST_F(FormSlots, TheUserCannotCloseAWindowOfTheSpecialFrameButTheProgramCan) {
         SCOPED_TRACE(qPrintable(layout->formName));
         auto slot = slotFor(*layout);
         CountingForm* window = slot->show();
+        int asked = 0;
+        QObject::connect(window, &Form::closeAsked, [&asked] { ++asked; });
         closeByUser(window);
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(slot->isLoaded());
+        EXPECT_EQ(asked, 1) << "the window is told, to go its own way";
         window->close();
         EXPECT_FALSE(slot->isLoaded());
     }

@@ -23,6 +23,7 @@ Form::Form(const WindowLayout& layout, QWidget* parent)
 void Form::closeEvent(QCloseEvent* event) {
     if (table.frame == FrameKind::Special && event->spontaneous()) {
         event->ignore();
+        emit closeAsked();
         return;
     }
     QWidget::closeEvent(event);

@@ -46,6 +46,10 @@ public:
 signals:
     // The window was closed (not merely hidden). Its slot unloads it.
     void closed();
+    // The window manager's close command on a window of the special frame,
+    // which some window managers offer whatever the frame asks for. The
+    // window is not closed; it may go its own way.
+    void closeAsked();
 
 protected:
     virtual void load() {}
