@@ -115,6 +115,8 @@ TEST_F(ReportingWindowTest, CompletedActionUnloadsSoTheNextShowingStartsAfresh) 
 
     button("Command1")->click();
     EXPECT_TRUE(windows->reporting.isVisible()) << "still waiting for the spreadsheet";
+    EXPECT_FALSE(button("Command1")->isEnabled()) << "no second click meanwhile";
+    EXPECT_FALSE(button("Command2")->isEnabled());
     steps.runAll();
     EXPECT_FALSE(windows->reporting.isLoaded());
     EXPECT_FALSE(windows->info.isLoaded());

@@ -110,10 +110,12 @@ void ReportingWindow::journalChosen(QListWidgetItem* item) {
 
 void ReportingWindow::chartClicked() {
     spreadsheet.runChartAction(chosenJournal());
+    showChosen();
 }
 
 void ReportingWindow::reportClicked() {
     spreadsheet.runReportAction(chosenJournal());
+    showChosen();
 }
 
 void ReportingWindow::showDrives() {
@@ -145,10 +147,12 @@ void ReportingWindow::showFiles() {
     journalList->addItems(model.journalFiles());
 }
 
+// While an action waits for the spreadsheet, neither button takes a click.
 void ReportingWindow::showChosen() {
     chosenJournalField->setText(model.chosenText());
-    chartButton->setEnabled(model.actionsEnabled());
-    reportButton->setEnabled(model.actionsEnabled());
+    const bool enabled = model.actionsEnabled() && !spreadsheet.isBusy();
+    chartButton->setEnabled(enabled);
+    reportButton->setEnabled(enabled);
 }
 
 ChosenJournal ReportingWindow::chosenJournal() const {
@@ -156,8 +160,10 @@ ChosenJournal ReportingWindow::chosenJournal() const {
 }
 
 void ReportingWindow::finishAction(SpreadsheetActionResult result) {
-    if (result != SpreadsheetActionResult::Completed)
+    if (result != SpreadsheetActionResult::Completed) {
+        showChosen();
         return;
+    }
     // Unloaded, not hidden: the next "&Costs" starts again from the load step.
     emit actionCompleted();
 }
