@@ -1,23 +1,29 @@
+#include "app/checkpoint_hookup.h"
+#include "app/ending_from_outside.h"
+#include "app/ending_signals.h"
+#include "app/instance_check.h"
 #include "app/program_windows.h"
 #include "app/real_platform.h"
+#include "layouts/ui/form.h"
 #include "meter/ui/main_window.h"
 #include "platform/desktop_entry_id.h"
 #include "platform/drive_folder.h"
+#include "platform/posix/posix_state_file.h"
 #include "platform/session_autostart.h"
-#include "platform/single_instance.h"
 #include "platform/wine_drives.h"
 #include "platform/x11/x11_display_check.h"
 #include "platform/x11/x11_window_frames.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QTimer>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    // Before any window or file: a second start ends here without a trace.
-    SingleInstanceLock instance;
-    if (instance.tryAcquire() == SingleInstanceLock::Result::HeldByAnother)
-        return 0;
+    // From here on this is the one running instance: it alone may touch the
+    // checkpoint.
+    if (int exitCode = 0; !mayRun(argc, argv, exitCode))
+        return exitCode;
     const QString winePrefix = winePrefixDirectory();
     const DriveFolderSetup drives =
         setUpDriveFolder(DosPaths::defaultDriveFolder(), defaultDriveCDirectory(), winePrefix);
@@ -45,14 +51,30 @@ int main(int argc, char* argv[]) {
     X11WindowFrames frames;
     Form::useWindowFrames(&frames);
     RealPlatform platform;
-    ProgramWindows windows(platform.services(), platform.settings(), SessionAutostart());
+    const PlatformServices services = platform.services();
+    PosixStateFile checkpoint(PosixStateFile::defaultPath(checkpointName));
+    const PeriodRecovery recovery = recoverEarlierRun(checkpoint, services, platform.settings());
+
+    ProgramWindows windows(services, platform.settings(), SessionAutostart());
+    CheckpointKeeper keeper(checkpoint);
+    keepPeriodInCheckpoint(windows, keeper, recovery);
     QObject::connect(&windows, &ProgramWindows::programEnded, &app,
                      [] { QCoreApplication::exit(0); });
+
+    // A lost X connection ends the program inside Qt; the checkpoint holds the
+    // period for the next start. Every other ending closes it as the window does.
+    EndingFromOutside ending(windows.mainWindow());
+    EndingSignals endingSignals;
+    QObject::connect(&endingSignals, &EndingSignals::endRequested, &ending,
+                     &EndingFromOutside::requestEnd);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &ending,
+                     [&ending](QSessionManager&) { ending.requestEnd(); });
+
     windows.mainWindow().show();
     // Once per run, after the main window is up.
     if (drives == DriveFolderSetup::OwnBesideWine)
-        QTimer::singleShot(0, &windows.mainWindow(), [&platform, &winePrefix] {
-            platform.services().dialogs.inform(
+        QTimer::singleShot(0, &windows.mainWindow(), [&services, &winePrefix] {
+            services.dialogs.inform(
                 ownDrivesBesideWineMessage(DosPaths::defaultDriveFolder(), winePrefix));
         });
     return QApplication::exec();

@@ -30,9 +30,12 @@ bool writeEarlierLines(OpenPeriod& period, const SavingContext& context) {
         .writeWaitingLines();
 }
 
-void write(const SavingContext& context, const QString& key, const QString& value) {
-    // Leaving goes on whatever the file says: the position is not worth staying for.
-    writeSetting(settingsSection, key, value, context.settingsFile);
+// Leaving goes on whatever the file says: the position is not worth staying
+// for. A key that could not be written is remembered, so that the user is told once.
+void write(const SavingContext& context, const QString& key, const QString& value,
+           bool& allWritten) {
+    if (!writeSetting(settingsSection, key, value, context.settingsFile))
+        allWritten = false;
 }
 
 bool leaveWithoutJournal(const SavingContext& context) {
@@ -58,41 +61,48 @@ void saveCosts(OpenPeriod period, const SavingContext& context, const QDateTime&
 
 LeaveOutcome leaveProgram(LeaveWay way, OpenPeriod period, const SavingContext& context,
                           const QDateTime& now, WindowPosition position) {
+    const bool asking = way != LeaveWay::FromOutside;
     const bool costsWaiting = period.counters.costsWaiting();
     bool writeLine = false;
     if (costsWaiting)
         // Yes throws the costs away: Enter must not do that.
-        writeLine = !context.dialogs.askYesNo(exitQuestion, exitQuestionTitle,
-                                              UserDialogs::DefaultAnswer::No);
+        writeLine = !asking || !context.dialogs.askYesNo(exitQuestion, exitQuestionTitle,
+                                                         UserDialogs::DefaultAnswer::No);
 
-    if (writeLine) {
-        const bool written =
+    bool written = true;
+    if (writeLine)
+        written =
             writeEarlierLines(period, context) && writePeriodLine(period, context, now.time());
-        if (!written && !leaveWithoutJournal(context))
-            return LeaveOutcome::Stay;
-    } else if (period.journal.hasWaitingLines() && !writeEarlierLines(period, context) &&
-               !leaveWithoutJournal(context)) {
+    else if (period.journal.hasWaitingLines())
+        written = writeEarlierLines(period, context);
+    if (!written && asking && !leaveWithoutJournal(context))
         return LeaveOutcome::Stay;
-    }
+    if ((written || asking) && context.periodSettled)
+        context.periodSettled();
 
     const QString top = QString::number(position.topTwips);
     const QString left = QString::number(position.leftTwips);
     const QString lastRun = dateSerialText(now);
+    bool allWritten = true;
     if (way == LeaveWay::ExitButton) {
         const QString dayOnly = lastRun.left(5);
-        write(context, QStringLiteral("Top"), top);
+        write(context, QStringLiteral("Top"), top, allWritten);
         if (writeLine) {
-            write(context, QStringLiteral("LastRun"), dayOnly);
-            write(context, QStringLiteral("Left"), left);
+            write(context, QStringLiteral("LastRun"), dayOnly, allWritten);
+            write(context, QStringLiteral("Left"), left, allWritten);
         } else {
-            write(context, QStringLiteral("Left"), left);
-            write(context, QStringLiteral("LastRun"), dayOnly);
+            write(context, QStringLiteral("Left"), left, allWritten);
+            write(context, QStringLiteral("LastRun"), dayOnly, allWritten);
         }
     } else {
-        write(context, QStringLiteral("Top"), top);
-        write(context, QStringLiteral("Left"), left);
+        write(context, QStringLiteral("Top"), top, allWritten);
+        write(context, QStringLiteral("Left"), left, allWritten);
         if (costsWaiting)
-            write(context, QStringLiteral("LastRun"), lastRun);
+            write(context, QStringLiteral("LastRun"), lastRun, allWritten);
     }
-    return LeaveOutcome::Leave;
+    // Ending from outside must not wait on a box that nobody may see.
+    if (!allWritten && asking)
+        context.dialogs.inform(QStringLiteral("Settings could not be written to ") +
+                               context.settingsFile.path());
+    return written || asking ? LeaveOutcome::Leave : LeaveOutcome::LeaveUnwritten;
 }

@@ -1,11 +1,11 @@
 #include "platform/session_autostart.h"
 
 #include "platform/desktop_entry_id.h"
+#include "platform/durable_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -78,15 +78,7 @@ bool SessionAutostart::enable(const QString& programPath) const {
                              .arg(exec, QLatin1String(desktopEntryId));
     if (!QDir().mkpath(QFileInfo(entryPath_).absolutePath()))
         return false;
-    QSaveFile entry(entryPath_);
-    if (!entry.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (entry.write(bytes) != bytes.size()) {
-        entry.cancelWriting();
-        return false;
-    }
-    return entry.commit();
+    return replaceFileDurably(entryPath_, text.toUtf8());
 }
 
 bool SessionAutostart::disable() const {

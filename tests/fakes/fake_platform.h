@@ -80,7 +80,8 @@ public:
     void addConnection(const QString& remotePath, QString& password, const QString& localName,
                        Done done) override {
         calls << QStringLiteral("%1 %2").arg(remotePath, localName);
-        passwords << password;
+        if (keepPasswords)
+            passwords << password;
         password.fill(u'\0');
         password.clear();
         if (answerLater)
@@ -97,6 +98,7 @@ public:
     bool answerLater = false;
     QList<Done> pending;
     QStringList calls;
+    bool keepPasswords = true; // false where a test looks for copies left in memory
     QStringList passwords;
 };
 
@@ -104,6 +106,8 @@ class FakeDialogs : public UserDialogs {
 public:
     void inform(const QString& text, const QString& title, Icon icon) override {
         shown << describe(QStringLiteral("inform"), text, title, icon);
+        if (whileShown)
+            whileShown();
     }
     bool askYesNo(const QString& text, const QString& title, DefaultAnswer defaultAnswer) override {
         shown << describe(QStringLiteral("ask"), text, title, Icon::Question);
@@ -121,7 +125,8 @@ public:
     bool answerYes = true;
     QList<bool> answers; // taken first, before answerYes
     QStringList shown;
-    QList<DefaultAnswer> defaults; // of each question asked
+    QList<DefaultAnswer> defaults;    // of each question asked
+    std::function<void()> whileShown; // runs while a message waits for the user
 };
 
 // Files held in memory, keyed by the program's path as given.

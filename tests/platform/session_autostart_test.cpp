@@ -1,3 +1,4 @@
+#include "fakes/failing_disks.h"
 #include "platform/session_autostart.h"
 
 #include <QDir>
@@ -93,6 +94,27 @@ TEST_F(SessionAutostartTest, WhatIsInTheWayIsReportedAndLeftAsItIs) {
     EXPECT_FALSE(autostart.isEnabled());
     EXPECT_FALSE(autostart.disable());
     EXPECT_TRUE(QFileInfo(autostart.entryPath() + QStringLiteral("/inside")).isDir());
+}
+
+TEST(SessionAutostartOnAFullDisk, EnablingKeepsTheEntryThatIsThere) {
+    const SmallTmpfs disk;
+    if (!disk.skipReason().isEmpty())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    const SessionAutostart autostart(disk.path() + QStringLiteral("/autostart/tarvio.desktop"));
+    QDir().mkpath(disk.path() + QStringLiteral("/autostart"));
+    const QByteArray hidden = "[Desktop Entry]\nType=Application\nExec=tarvio\nHidden=true\n";
+    {
+        QFile entry(autostart.entryPath());
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write(hidden);
+    }
+    disk.fill();
+
+    EXPECT_FALSE(autostart.enable(QStringLiteral("/opt/tarvio/bin/tarvio")));
+    QFile entry(autostart.entryPath());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_EQ(entry.readAll(), hidden);
+    EXPECT_FALSE(autostart.isEnabled());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "layouts/ui/simple_combo_box.h"
 #include "layouts/window_layouts.h"
+#include "platform/secret_memory.h"
 #include "windows/network_assign.h"
 
 #include <QLineEdit>
@@ -37,6 +38,8 @@ NetworkWindow::NetworkWindow(NetworkDrives& drives, UserDialogs& userDialogs)
       resourceBox(control<SimpleComboBox>(QStringLiteral("Combo2"))),
       driveLetterField(control<QLineEdit>(QStringLiteral("Text1"))),
       passwordField(control<QLineEdit>(QStringLiteral("Text2"))) {
+    // Before the first character of a password can be typed.
+    keepMemoryOutOfCoreDumps();
     connect(control<QPushButton>(QStringLiteral("Command1")), &QPushButton::clicked, this,
             &NetworkWindow::assignClicked);
     connect(control<QPushButton>(QStringLiteral("Command2")), &QPushButton::clicked, this,
@@ -49,7 +52,10 @@ void NetworkWindow::assignClicked() {
         .resource = resourceBox->currentText(),
         .driveLetter = driveLetterField->text(),
     };
+    // The field lets go of the password before the call: the message with the
+    // return code waits for the user, and the password must not wait with it.
     QString password = separateCopy(passwordField->text());
+    wipePasswordField(*passwordField);
     // While a slow server answers, the other windows and the tick go on;
     // this window takes no second press meanwhile.
     setAssigning(true);
@@ -62,7 +68,6 @@ void NetworkWindow::assignClicked() {
         // message with the return code has told the user what happened.
         emit self->driveAssigned(localName);
     });
-    wipePasswordField(*passwordField);
 }
 
 void NetworkWindow::setAssigning(bool assigning) {

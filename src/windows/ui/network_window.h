@@ -12,7 +12,8 @@ class SimpleComboBox;
 // "Network": connects \\server\resource to a drive letter and says which
 // local name it assigned, for the reporting window's drive list. The entries
 // stay in their boxes between presses and openings; the password alone is
-// cleared by "Assign".
+// cleared by "Assign", before the connection is tried. Once the window exists
+// the process writes no core dump.
 class NetworkWindow : public Form {
     Q_OBJECT
 public:
