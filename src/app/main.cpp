@@ -6,17 +6,20 @@
 #include "app/program_windows.h"
 #include "app/real_platform.h"
 #include "app/report_command.h"
-#include "layouts/ui/program_icon.h"
+#include "layouts/ui/form.h"
 #include "meter/ui/main_window.h"
 #include "platform/desktop_entry_id.h"
 #include "platform/drive_folder.h"
 #include "platform/posix/posix_state_file.h"
 #include "platform/session_autostart.h"
+#include "platform/wine_drives.h"
 #include "platform/x11/x11_display_check.h"
+#include "platform/x11/x11_window_frames.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QSessionManager>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -64,7 +67,9 @@ int main(int argc, char* argv[]) {
     // checkpoint.
     if (int exitCode = 0; !mayRun(argc, argv, exitCode))
         return exitCode;
-    ensureDefaultDrives();
+    const QString winePrefix = winePrefixDirectory();
+    const DriveFolderSetup drives =
+        setUpDriveFolder(DosPaths::defaultDriveFolder(), defaultDriveCDirectory(), winePrefix);
 
     // The meter sees the desktop through X11; without it there is nothing to meter.
     const QString noDisplay = x11UnavailableMessage();
@@ -82,11 +87,12 @@ int main(int argc, char* argv[]) {
     // StartupWMClass matches; the desktop file name ties our windows to the entry.
     QApplication::setApplicationName(QStringLiteral("tarvio"));
     QApplication::setDesktopFileName(QLatin1String(desktopEntryId));
-    QApplication::setWindowIcon(programIcon());
     // The program ends when the user leaves through the main window, never
     // because some window happened to close last.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    X11WindowFrames frames;
+    Form::useWindowFrames(&frames);
     RealPlatform platform;
     const PlatformServices services = platform.services();
     PosixStateFile checkpoint(PosixStateFile::defaultPath(checkpointName));
@@ -108,5 +114,11 @@ int main(int argc, char* argv[]) {
                      [&ending](QSessionManager&) { ending.requestEnd(); });
 
     windows.mainWindow().show();
+    // Once per run, after the main window is up.
+    if (drives == DriveFolderSetup::OwnBesideWine)
+        QTimer::singleShot(0, &windows.mainWindow(), [&services, &winePrefix] {
+            services.dialogs.inform(
+                ownDrivesBesideWineMessage(DosPaths::defaultDriveFolder(), winePrefix));
+        });
     return QApplication::exec();
 }
