@@ -7,14 +7,16 @@
 #include "app/real_platform.h"
 #include "app/report_command.h"
 #include "app/tray_and_alerts.h"
-#include "layouts/ui/program_icon.h"
+#include "layouts/ui/form.h"
 #include "meter/ui/main_window.h"
 #include "meter/ui/tray_icon.h"
 #include "platform/desktop_entry_id.h"
 #include "platform/drive_folder.h"
 #include "platform/posix/posix_state_file.h"
 #include "platform/session_autostart.h"
+#include "platform/wine_drives.h"
 #include "platform/x11/x11_display_check.h"
+#include "platform/x11/x11_window_frames.h"
 
 #include <QApplication>
 #include <QDate>
@@ -67,7 +69,9 @@ int main(int argc, char* argv[]) {
     // checkpoint.
     if (int exitCode = 0; !mayRun(argc, argv, exitCode))
         return exitCode;
-    ensureDefaultDrives();
+    const QString winePrefix = winePrefixDirectory();
+    const DriveFolderSetup drives =
+        setUpDriveFolder(DosPaths::defaultDriveFolder(), defaultDriveCDirectory(), winePrefix);
 
     // The meter sees the desktop through X11; without it there is nothing to meter.
     const QString noDisplay = x11UnavailableMessage();
@@ -85,11 +89,12 @@ int main(int argc, char* argv[]) {
     // StartupWMClass matches; the desktop file name ties our windows to the entry.
     QApplication::setApplicationName(QStringLiteral("tarvio"));
     QApplication::setDesktopFileName(QLatin1String(desktopEntryId));
-    QApplication::setWindowIcon(programIcon());
     // The program ends when the user leaves through the main window, never
     // because some window happened to close last.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    X11WindowFrames frames;
+    Form::useWindowFrames(&frames);
     RealPlatform platform;
     const PlatformServices services = platform.services();
     PosixStateFile checkpoint(PosixStateFile::defaultPath(checkpointName));
@@ -111,6 +116,12 @@ int main(int argc, char* argv[]) {
                      [&ending](QSessionManager&) { ending.requestEnd(); });
 
     windows.mainWindow().show();
+    // Once per run, after the main window is up.
+    if (drives == DriveFolderSetup::OwnBesideWine)
+        QTimer::singleShot(0, &windows.mainWindow(), [&services, &winePrefix] {
+            services.dialogs.inform(
+                ownDrivesBesideWineMessage(DosPaths::defaultDriveFolder(), winePrefix));
+        });
     // The tray and the session bus come once the window is up, so that they
     // add nothing to the time until it shows.
     PosixStateFile alertsGiven(PosixStateFile::defaultPath(alertMemoryName));

@@ -21,7 +21,7 @@ ProgramWindows::ProgramWindows(PlatformServices platform, const SettingsFile& fi
       spreadsheet(
           settings,
           SpreadsheetPlatform{services.desktop, services.events, services.launcher, services.files,
-                              services.keystrokes, services.dialogs},
+                              services.keystrokes, services.dialogs, &services.dosPaths},
           [this] {
               if (main)
                   main->stopMetering();

@@ -116,6 +116,36 @@ TEST_F(NetworkWindowTest, AssignConnectsReportsAndTurnsTheReportingDriveList) {
     EXPECT_TRUE(program.windows.network.isVisible()) << "the window stays open after Assign";
 }
 
+TEST_F(NetworkWindowTest, WhileTheServerAnswersTheButtonsRestAndNothingIsReportedYet) {
+    program.networkDrives.answerLater = true;
+    type({"SRV1", "DATA", "F:", "secret"});
+    press("Command1");
+
+    EXPECT_FALSE(window->control<QPushButton>(QStringLiteral("Command1"))->isEnabled());
+    EXPECT_FALSE(window->control<QPushButton>(QStringLiteral("Command2"))->isEnabled());
+    EXPECT_TRUE(field("Text2")->text().isEmpty()) << "the password is gone at once";
+    EXPECT_TRUE(program.dialogs.shown.isEmpty());
+    EXPECT_TRUE(handedToReporting.isEmpty());
+
+    program.networkDrives.answer();
+    EXPECT_TRUE(window->control<QPushButton>(QStringLiteral("Command1"))->isEnabled());
+    EXPECT_TRUE(window->control<QPushButton>(QStringLiteral("Command2"))->isEnabled());
+    EXPECT_EQ(program.dialogs.shown.size(), 1);
+    EXPECT_EQ(handedToReporting, QStringList{"F:"});
+}
+
+TEST_F(NetworkWindowTest, AnAnswerAfterTheWindowHasGoneOnlyTellsTheCode) {
+    program.networkDrives.answerLater = true;
+    type({"SRV1", "DATA", "F:", "secret"});
+    press("Command1");
+    program.windows.network.unload();
+    runDeferredDeletes();
+
+    program.networkDrives.answer();
+    EXPECT_EQ(program.dialogs.shown.size(), 1);
+    EXPECT_TRUE(handedToReporting.isEmpty());
+}
+
 struct Case {
     const char* name;
     Entries entries;

@@ -271,8 +271,14 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove && qobject_cast<QPushButton*>(watched))
-        emit buttonHovered(watched->objectName());
+    const auto* button = qobject_cast<QPushButton*>(watched);
+    if (event->type() == QEvent::MouseMove && button) {
+        // A disabled button, which the user cannot press, is as background.
+        if (button->isEnabled())
+            emit buttonHovered(watched->objectName());
+        else
+            emit backgroundHovered();
+    }
     return Form::eventFilter(watched, event);
 }
 
@@ -288,8 +294,9 @@ MeterTickContext MainWindow::tickContext() {
 }
 
 SavingContext MainWindow::savingContext() {
-    return SavingContext{platform.files, platform.formats, settings,
-                         settingsFile,   platform.dialogs, [this] { emit periodSettled(); }};
+    return SavingContext{platform.files,    platform.formats, settings,
+                         settingsFile,      platform.dialogs, [this] { emit periodSettled(); },
+                         &platform.dosPaths};
 }
 
 WindowPosition MainWindow::positionInTwips() const {

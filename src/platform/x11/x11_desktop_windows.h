@@ -27,9 +27,13 @@ public:
     bool setTopmost(WindowId window, bool topmost) override;
     // _NET_ACTIVE_WINDOW where the window manager supports it; raise and focus otherwise.
     bool activateWindowByTitle(const QString& title) override;
+    // _NET_ACTIVE_WINDOW where a window manager keeps it; the top-level window
+    // holding the input focus where none runs.
+    WindowId activeWindow() override;
 
 private:
     xcb_window_t runningWindowManagerCheck();
+    xcb_window_t topLevelHoldingFocus();
     bool windowManagerSupports(X11Atom hint);
     bool sendToRoot(xcb_window_t window, X11Atom type, const std::array<uint32_t, 5>& data);
     bool editStateProperty(xcb_window_t window, bool add);
