@@ -1,6 +1,7 @@
 // SMB locations from any typed network path: only a path with a server and a
-// resource gives a location; it names exactly the typed server, with no user
-// and no port, and its parts decode to the typed parts.
+// resource, none of whose parts is a dot segment or holds a control character,
+// gives a location; it names exactly the typed server, with no user and no
+// port, and its parts decode to the typed parts.
 
 #include "fuzz_support.h"
 #include "platform/gio/smb_location.h"
@@ -8,14 +9,20 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path =
         QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QString location = smbLocationOf(path);
     QStringList typed = path.mid(2).split(u'\\');
+    const bool passable = std::none_of(typed.cbegin(), typed.cend(), [](const QString& part) {
+        return part == QStringLiteral(".") || part == QStringLiteral("..") ||
+               std::any_of(part.cbegin(), part.cend(),
+                           [](QChar c) { return c.category() == QChar::Other_Control; });
+    });
     const bool wellFormed = path.startsWith(QStringLiteral("\\\\")) && typed.size() >= 2 &&
-                            !typed[0].isEmpty() && !typed[1].isEmpty();
+                            !typed[0].isEmpty() && !typed[1].isEmpty() && passable;
     require(location.isEmpty() != wellFormed, "a location exactly for \\\\server\\resource",
             shown(path) + QStringLiteral(" -> ") + location);
     if (!wellFormed)
