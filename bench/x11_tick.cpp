@@ -60,6 +60,15 @@ private:
     QString port_;
 };
 
+// The process's resident memory, as the system counts it.
+double residentMegabytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1 << 20) : 0;
+}
+
 // The program's own application object, with its windows on the bench's server.
 QGuiApplication& application(const QByteArray& display) {
     static int argc = 1;
@@ -105,6 +114,7 @@ void CostMeterTickOnX11(benchmark::State& run) {
         costMeterTick(state, context);
         benchmark::DoNotOptimize(state.totalCostText);
     }
+    run.counters["rss_MB"] = residentMegabytes();
     if (state.totalConnectSeconds == 0)
         run.SkipWithError("nothing was counted: the line or the client windows were not seen");
     run.SetLabel(windowManagerName(windowManager));
@@ -112,11 +122,14 @@ void CostMeterTickOnX11(benchmark::State& run) {
 
 } // namespace
 
+// The last run shows what memory is left after the desktop has shrunk again.
 BENCHMARK(CostMeterTickOnX11)
     ->ArgNames({"wm", "windows"})
-    ->ArgsProduct({{static_cast<int>(WindowManager::None),
-                    static_cast<int>(WindowManager::Openbox)},
-                   {200, 5000}})
+    ->Args({static_cast<int>(WindowManager::None), 200})
+    ->Args({static_cast<int>(WindowManager::None), 5000})
+    ->Args({static_cast<int>(WindowManager::Openbox), 200})
+    ->Args({static_cast<int>(WindowManager::Openbox), 5000})
+    ->Args({static_cast<int>(WindowManager::Openbox), 200})
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -108,45 +108,45 @@ std::vector<xcb_window_t> clientsInFrames(X11Connection& connection,
 // windows: a child that carries WM_STATE or a title is a top-level window
 // itself; in any other child a reparenting window manager (twm) may keep the
 // client window in a frame, which then stands in the frame's place.
-std::vector<uint32_t> windowsOfTree(X11Connection& connection,
-                                    const std::vector<RootChild>& children) {
-    struct Kinds {
-        xcb_get_property_cookie_t state, netWmName, wmName;
-    };
-    std::vector<Kinds> kinds;
-    kinds.reserve(children.size());
-    for (const RootChild& child : children)
-        kinds.push_back(
-            {requestPropertyType(connection, child.id, connection.atom(X11Atom::WmState)),
-             requestPropertyType(connection, child.id, connection.atom(X11Atom::NetWmName)),
-             requestPropertyType(connection, child.id, XCB_ATOM_WM_NAME)});
-    std::vector<xcb_window_t> chosen(children.size(), XCB_WINDOW_NONE);
+std::vector<WindowRead> readTree(X11Connection& connection,
+                                 const std::vector<RootChild>& children) {
+    WindowBatch batch(connection);
+    std::vector<xcb_get_property_cookie_t> states;
+    states.reserve(children.size());
+    for (const RootChild& child : children) {
+        batch.add(child.id);
+        states.push_back(
+            requestPropertyType(connection, child.id, connection.atom(X11Atom::WmState)));
+    }
+    const std::vector<WindowRead> reads = batch.read();
+    std::vector<bool> managed(children.size());
     std::vector<size_t> framed;
     std::vector<xcb_window_t> frames;
     for (size_t i = 0; i < children.size(); ++i) {
-        const bool managed = readPropertyType(connection, kinds[i].state) != XCB_ATOM_NONE;
-        const bool netWmName = readPropertyType(connection, kinds[i].netWmName) != XCB_ATOM_NONE;
-        const bool wmName = readPropertyType(connection, kinds[i].wmName) != XCB_ATOM_NONE;
-        if (managed || netWmName || wmName) {
-            if (managed || !children[i].overrideRedirect)
-                chosen[i] = children[i].id;
-        } else {
+        managed[i] = readPropertyType(connection, states[i]) != XCB_ATOM_NONE;
+        if (!managed[i] && !reads[i].title.hasNetWmName && !reads[i].title.hasWmName) {
             framed.push_back(i);
             frames.push_back(children[i].id);
         }
     }
     const std::vector<xcb_window_t> clients = clientsInFrames(connection, frames);
-    for (size_t k = 0; k < framed.size(); ++k) {
-        const RootChild& child = children[framed[k]];
-        chosen[framed[k]] = clients[k] != XCB_WINDOW_NONE ? clients[k]
-                            : child.overrideRedirect      ? xcb_window_t{XCB_WINDOW_NONE}
-                                                          : child.id;
+    WindowBatch inFrames(connection);
+    for (const xcb_window_t client : clients)
+        if (client != XCB_WINDOW_NONE)
+            inFrames.add(client);
+    const std::vector<WindowRead> clientReads = inFrames.read();
+
+    std::vector<WindowRead> windows;
+    windows.reserve(children.size());
+    size_t frame = 0;
+    size_t client = 0;
+    for (size_t i = 0; i < children.size(); ++i) {
+        const bool isFrame = frame < framed.size() && framed[frame] == i;
+        if (isFrame && clients[frame++] != XCB_WINDOW_NONE)
+            windows.push_back(clientReads[client++]);
+        else if (managed[i] || !children[i].overrideRedirect)
+            windows.push_back(reads[i]);
     }
-    std::vector<uint32_t> windows;
-    windows.reserve(chosen.size());
-    for (const xcb_window_t window : chosen)
-        if (window != XCB_WINDOW_NONE)
-            windows.push_back(window);
     return windows;
 }
 
@@ -246,10 +246,7 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
         reads.erase(std::remove_if(reads.begin(), reads.end(), untitledHidden), reads.end());
     } else {
         batch.discard();
-        WindowBatch treeBatch(connection_);
-        for (const uint32_t window : windowsOfTree(connection_, children))
-            treeBatch.add(window);
-        reads = treeBatch.read();
+        reads = readTree(connection_, children);
     }
     return remember(reads);
 }
