@@ -42,7 +42,8 @@ readRootChildren(X11Connection& connection, const std::vector<uint32_t>& bottomF
                  const std::vector<xcb_get_window_attributes_cookie_t>& cookies) {
     std::vector<RootChild> children;
     children.reserve(bottomFirst.size());
-    for (size_t i = bottomFirst.size(); i-- > 0;) {
+    // In the order asked: xcb searches the replies read out of order one by one.
+    for (size_t i = 0; i < bottomFirst.size(); ++i) {
         xcb_generic_error_t* error = nullptr;
         const XcbReply<xcb_get_window_attributes_reply_t> reply(
             xcb_get_window_attributes_reply(connection.xcb(), cookies[i], &error));
@@ -51,6 +52,7 @@ readRootChildren(X11Connection& connection, const std::vector<uint32_t>& bottomF
             children.push_back(RootChild{bottomFirst[i], reply->map_state != XCB_MAP_STATE_UNMAPPED,
                                          reply->override_redirect != 0});
     }
+    std::reverse(children.begin(), children.end());
     return children;
 }
 
@@ -70,23 +72,12 @@ std::vector<xcb_window_t> clientsInFrames(X11Connection& connection,
     std::vector<std::vector<xcb_window_t>> levels(frames.size());
     for (size_t i = 0; i < frames.size(); ++i)
         levels[i] = {frames[i]};
-    for (int depth = 0; depth < maxFrameDepth; ++depth) {
-        std::vector<std::vector<xcb_query_tree_cookie_t>> trees(frames.size());
-        for (size_t i = 0; i < frames.size(); ++i)
-            for (const xcb_window_t window : levels[i])
-                trees[i].push_back(xcb_query_tree(connection.xcb(), window));
+    for (int depth = 0;; ++depth) {
         std::vector<std::vector<xcb_get_property_cookie_t>> states(frames.size());
-        for (size_t i = 0; i < frames.size(); ++i) {
-            std::vector<xcb_window_t> next;
-            for (const xcb_query_tree_cookie_t tree : trees[i]) {
-                const std::vector<uint32_t> children = readChildren(connection, tree);
-                next.insert(next.end(), children.rbegin(), children.rend());
-            }
-            levels[i] = std::move(next);
+        for (size_t i = 0; i < frames.size(); ++i)
             for (const xcb_window_t window : levels[i])
                 states[i].push_back(
                     requestPropertyType(connection, window, connection.atom(X11Atom::WmState)));
-        }
         bool searching = false;
         for (size_t i = 0; i < frames.size(); ++i) {
             for (size_t j = 0; j < states[i].size(); ++j) {
@@ -98,8 +89,20 @@ std::vector<xcb_window_t> clientsInFrames(X11Connection& connection,
                 levels[i].clear();
             searching = searching || !levels[i].empty();
         }
-        if (!searching)
+        if (!searching || depth == maxFrameDepth)
             break;
+        std::vector<std::vector<xcb_query_tree_cookie_t>> trees(frames.size());
+        for (size_t i = 0; i < frames.size(); ++i)
+            for (const xcb_window_t window : levels[i])
+                trees[i].push_back(xcb_query_tree(connection.xcb(), window));
+        for (size_t i = 0; i < frames.size(); ++i) {
+            std::vector<xcb_window_t> next;
+            for (const xcb_query_tree_cookie_t tree : trees[i]) {
+                const std::vector<uint32_t> children = readChildren(connection, tree);
+                next.insert(next.end(), children.rbegin(), children.rend());
+            }
+            levels[i] = std::move(next);
+        }
     }
     return clients;
 }
@@ -111,20 +114,13 @@ std::vector<xcb_window_t> clientsInFrames(X11Connection& connection,
 std::vector<WindowRead> readTree(X11Connection& connection,
                                  const std::vector<RootChild>& children) {
     WindowBatch batch(connection);
-    std::vector<xcb_get_property_cookie_t> states;
-    states.reserve(children.size());
-    for (const RootChild& child : children) {
+    for (const RootChild& child : children)
         batch.add(child.id);
-        states.push_back(
-            requestPropertyType(connection, child.id, connection.atom(X11Atom::WmState)));
-    }
     const std::vector<WindowRead> reads = batch.read();
-    std::vector<bool> managed(children.size());
     std::vector<size_t> framed;
     std::vector<xcb_window_t> frames;
     for (size_t i = 0; i < children.size(); ++i) {
-        managed[i] = readPropertyType(connection, states[i]) != XCB_ATOM_NONE;
-        if (!managed[i] && !reads[i].title.hasNetWmName && !reads[i].title.hasWmName) {
+        if (reads[i].title.hasNoTitle()) {
             framed.push_back(i);
             frames.push_back(children[i].id);
         }
@@ -144,7 +140,7 @@ std::vector<WindowRead> readTree(X11Connection& connection,
         const bool isFrame = frame < framed.size() && framed[frame] == i;
         if (isFrame && clients[frame++] != XCB_WINDOW_NONE)
             windows.push_back(clientReads[client++]);
-        else if (managed[i] || !children[i].overrideRedirect)
+        else if (!children[i].overrideRedirect)
             windows.push_back(reads[i]);
     }
     return windows;
@@ -241,7 +237,7 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
                 batch.add(child.id);
         reads = batch.read();
         const auto untitledHidden = [&](const WindowRead& read) {
-            return !known.contains(read.id) && !read.title.hasNetWmName && !read.title.hasWmName;
+            return !known.contains(read.id) && read.title.hasNoTitle();
         };
         reads.erase(std::remove_if(reads.begin(), reads.end(), untitledHidden), reads.end());
     } else {
@@ -271,7 +267,7 @@ QList<TopLevelWindow> X11DesktopWindows::remember(const std::vector<WindowRead>&
 }
 
 X11DesktopWindows::TitleUse X11DesktopWindows::useOf(const TitleRead& title) {
-    return TitleUse{title.hasNetWmName, title.hasWmName, title.wmNameType, title.whole};
+    return TitleUse{title.hasNetWmName, title.wmNameType, title.whole};
 }
 
 X11DesktopWindows::TitleUse X11DesktopWindows::readTitle(WindowId window, QString* text) {
@@ -303,19 +299,24 @@ bool X11DesktopWindows::setWindowTitle(WindowId window, const QString& title) {
         return false;
     connection_.discardEvents();
     const auto known = titleUse_.constFind(window);
-    const TitleUse use = known != titleUse_.constEnd() ? *known : readTitle(window, nullptr);
+    TitleUse use = known != titleUse_.constEnd() ? *known : readTitle(window, nullptr);
     if (!use.whole)
         return false;
+    if (!use.wmNameType)
+        use.wmNameType = readPropertyType(
+            connection_, requestPropertyType(connection_, window, XCB_ATOM_WM_NAME));
+    titleUse_.insert(window, use);
+    const bool wmName = *use.wmNameType != XCB_ATOM_NONE;
     // A window without a title of its own gets both.
-    const bool neither = !use.netWmName && !use.wmName;
+    const bool neither = !use.netWmName && !wmName;
     std::vector<xcb_void_cookie_t> writes;
     if (use.netWmName || neither)
         writes.push_back(writeTitle(window, connection_.atom(X11Atom::NetWmName),
                                     connection_.atom(X11Atom::Utf8String), title.toUtf8()));
-    if (use.wmName || neither) {
-        const bool utf8 = use.wmNameType == connection_.atom(X11Atom::Utf8String);
-        if (utf8)
-            writes.push_back(writeTitle(window, XCB_ATOM_WM_NAME, use.wmNameType, title.toUtf8()));
+    if (wmName || neither) {
+        const xcb_atom_t utf8 = connection_.atom(X11Atom::Utf8String);
+        if (*use.wmNameType == utf8)
+            writes.push_back(writeTitle(window, XCB_ATOM_WM_NAME, utf8, title.toUtf8()));
         else if (legacyEncodingCarries(title))
             writes.push_back(
                 representableInLatin1(title)

@@ -50,8 +50,7 @@ private:
     // Which title properties a program uses, and whether its title was read whole.
     struct TitleUse {
         bool netWmName = false;
-        bool wmName = false;
-        xcb_atom_t wmNameType = XCB_ATOM_NONE;
+        std::optional<xcb_atom_t> wmNameType; // not known until needed
         bool whole = true;
     };
     static TitleUse useOf(const TitleRead& title);

@@ -90,51 +90,56 @@ void WindowBatch::add(xcb_window_t window) {
         Pending{window,
                 requestProperty(connection_, window, connection_.atom(X11Atom::NetWmName),
                                 connection_.atom(X11Atom::Utf8String)),
-                requestPropertyType(connection_, window, XCB_ATOM_WM_NAME),
                 xcb_get_property(connection_.xcb(), 0, window, XCB_ATOM_WM_TRANSIENT_FOR,
                                  XCB_ATOM_WINDOW, 0, 1)});
 }
 
-std::vector<WindowRead> WindowBatch::read() {
-    std::vector<WindowRead> windows(pending_.size());
+void WindowBatch::readFirst() {
+    windows_.assign(pending_.size(), WindowRead());
     // Where _NET_WM_NAME gives no title, the text of WM_NAME is asked for as
     // soon as that is known, so the second round trip overlaps the first.
-    std::vector<std::optional<xcb_get_property_cookie_t>> wmNameTexts(pending_.size());
+    wmNameTexts_.assign(pending_.size(), std::nullopt);
     for (size_t i = 0; i < pending_.size(); ++i) {
         const Pending& p = pending_[i];
-        WindowRead& window = windows[i];
+        WindowRead& window = windows_[i];
         window.id = p.id;
         const auto netWmName = takeReply(connection_, p.netWmName);
-        const auto wmName = takeReply(connection_, p.wmNameLength);
         const std::vector<uint32_t> owner = readCardinals(connection_, p.transientFor);
         // A transient for the root window belongs to its group, not to one window.
         if (!owner.empty() && owner[0] != connection_.root())
             window.owner = owner[0];
         window.title.hasNetWmName = netWmName && netWmName->type != XCB_ATOM_NONE;
-        window.title.hasWmName = wmName && wmName->type != XCB_ATOM_NONE;
-        window.title.wmNameType = window.title.hasWmName ? wmName->type : xcb_atom_t{XCB_ATOM_NONE};
         if (hasText(netWmName.get()) && netWmName->type == connection_.atom(X11Atom::Utf8String))
             decodeTitle(connection_, *netWmName, window.title);
-        else if (wmName && wmName->format == 8 && wmName->bytes_after > 0)
-            wmNameTexts[i] =
+        else
+            wmNameTexts_[i] =
                 requestProperty(connection_, p.id, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY);
     }
     pending_.clear();
-    for (size_t i = 0; i < windows.size(); ++i) {
-        if (!wmNameTexts[i])
+}
+
+std::vector<WindowRead> WindowBatch::readSecond() {
+    for (size_t i = 0; i < windows_.size(); ++i) {
+        if (!wmNameTexts_[i])
             continue;
-        const auto wmName = takeReply(connection_, *wmNameTexts[i]);
+        const auto wmName = takeReply(connection_, *wmNameTexts_[i]);
+        TitleRead& title = windows_[i].title;
+        title.wmNameType = wmName ? wmName->type : xcb_atom_t{XCB_ATOM_NONE};
         if (hasText(wmName.get()))
-            decodeTitle(connection_, *wmName, windows[i].title);
+            decodeTitle(connection_, *wmName, title);
     }
-    return windows;
+    wmNameTexts_.clear();
+    return std::move(windows_);
 }
 
 void WindowBatch::discard() {
     for (const Pending& p : pending_) {
         xcb_discard_reply(connection_.xcb(), p.netWmName.sequence);
-        xcb_discard_reply(connection_.xcb(), p.wmNameLength.sequence);
         xcb_discard_reply(connection_.xcb(), p.transientFor.sequence);
     }
     pending_.clear();
+    for (const auto& text : wmNameTexts_)
+        if (text)
+            xcb_discard_reply(connection_.xcb(), text->sequence);
+    wmNameTexts_.clear();
 }

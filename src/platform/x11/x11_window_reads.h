@@ -15,8 +15,10 @@
 struct TitleRead {
     QString text;              // empty when it has none or vanished
     bool hasNetWmName = false; // the client sets _NET_WM_NAME
-    bool hasWmName = false;    // the client sets WM_NAME
-    xcb_atom_t wmNameType = XCB_ATOM_NONE;
+    // The type of WM_NAME, XCB_ATOM_NONE where the client sets none. Not known
+    // where _NET_WM_NAME gave the title: the walk does not ask then.
+    std::optional<xcb_atom_t> wmNameType;
+    bool hasNoTitle() const { return !hasNetWmName && wmNameType == XCB_ATOM_NONE; }
     // False when the text is not the whole title: cut at the read limit, not
     // valid in its encoding, or in an encoding we do not know.
     bool whole = true;
@@ -30,8 +32,9 @@ struct WindowRead {
 };
 
 // The titles and owners of many windows in two round trips: the first asks for
-// _NET_WM_NAME and only the type and length of WM_NAME, the second for the text
-// of WM_NAME where _NET_WM_NAME is missing or empty, as EWMH orders the two.
+// _NET_WM_NAME, the second for WM_NAME only where _NET_WM_NAME is missing or
+// empty, as EWMH orders the two. Most programs set both, so most windows cost
+// two requests, and the text of the second title is never sent.
 class WindowBatch {
 public:
     explicit WindowBatch(X11Connection& connection) : connection_(connection) {}
@@ -41,7 +44,15 @@ public:
 
     void add(xcb_window_t window);
     // Reads every window added, in the order added.
-    std::vector<WindowRead> read();
+    std::vector<WindowRead> read() {
+        readFirst();
+        return readSecond();
+    }
+    // The same in two steps, so that a caller can read the replies of its own
+    // requests in between, in the order it sent them: xcb keeps replies that
+    // are read out of order in a list that it searches from the start.
+    void readFirst();
+    std::vector<WindowRead> readSecond();
     // Drops the replies still owed.
     void discard();
 
@@ -49,11 +60,12 @@ private:
     struct Pending {
         xcb_window_t id = XCB_WINDOW_NONE;
         xcb_get_property_cookie_t netWmName{};
-        xcb_get_property_cookie_t wmNameLength{};
         xcb_get_property_cookie_t transientFor{};
     };
     X11Connection& connection_;
     std::vector<Pending> pending_;
+    std::vector<WindowRead> windows_;
+    std::vector<std::optional<xcb_get_property_cookie_t>> wmNameTexts_;
 };
 
 xcb_get_property_cookie_t requestProperty(X11Connection& connection, xcb_window_t window,
