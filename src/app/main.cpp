@@ -1,18 +1,19 @@
+#include "app/instance_check.h"
+#include "app/program_windows.h"
 #include "app/real_platform.h"
 #include "layouts/ui/program_icon.h"
 #include "meter/ui/main_window.h"
+#include "platform/desktop_entry_id.h"
 #include "platform/drive_folder.h"
-#include "platform/single_instance.h"
+#include "platform/session_autostart.h"
 #include "platform/x11/x11_display_check.h"
 
 #include <QApplication>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    // Before any window or file: a second start ends here without a trace.
-    SingleInstanceLock instance;
-    if (instance.tryAcquire() == SingleInstanceLock::Result::HeldByAnother)
-        return 0;
+    if (int exitCode = 0; !mayRun(argc, argv, exitCode))
+        return exitCode;
     ensureDefaultDrives();
 
     // The meter sees the desktop through X11; without it there is nothing to meter.
@@ -27,15 +28,19 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     QApplication app(argc, argv);
+    // The name is the X11 window class too, which the desktop entry's
+    // StartupWMClass matches; the desktop file name ties our windows to the entry.
     QApplication::setApplicationName(QStringLiteral("tarvio"));
+    QApplication::setDesktopFileName(QLatin1String(desktopEntryId));
     QApplication::setWindowIcon(programIcon());
     // The program ends when the user leaves through the main window, never
     // because some window happened to close last.
     QApplication::setQuitOnLastWindowClosed(false);
 
     RealPlatform platform;
-    MainWindow window(platform.services());
-    QObject::connect(&window, &MainWindow::programEnded, &app, [] { QCoreApplication::exit(0); });
-    window.show();
+    ProgramWindows windows(platform.services(), platform.settings(), SessionAutostart());
+    QObject::connect(&windows, &ProgramWindows::programEnded, &app,
+                     [] { QCoreApplication::exit(0); });
+    windows.mainWindow().show();
     return QApplication::exec();
 }

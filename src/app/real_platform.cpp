@@ -5,6 +5,6 @@ RealPlatform::RealPlatform()
       files(dosPaths), launcher(dosPaths), networkDrives(dosPaths.driveFolder()) {}
 
 PlatformServices RealPlatform::services() {
-    return PlatformServices{desktop,  events,     serialPort,    clock,   formats,  files,
-                            launcher, keystrokes, networkDrives, dialogs, dosPaths, settingsFile};
+    return PlatformServices{desktop,  events,     serialPort,    clock,   formats, files,
+                            launcher, keystrokes, networkDrives, dialogs, dosPaths};
 }

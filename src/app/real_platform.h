@@ -2,10 +2,10 @@
 
 #include "app/qt_ui_events.h"
 #include "layouts/ui/message_boxes.h"
-#include "meter/ui/platform_services.h"
 #include "platform/dos_paths.h"
 #include "platform/gio/gio_network_drives.h"
 #include "platform/locale_formats.h"
+#include "platform/platform_services.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_program_launcher.h"
 #include "platform/posix/posix_serial_port_probe.h"
@@ -21,6 +21,7 @@ public:
     RealPlatform();
 
     PlatformServices services();
+    const SettingsFile& settings() const { return settingsFile; }
 
 private:
     DosPaths dosPaths;

@@ -62,12 +62,17 @@ bool CostJournal::archiveJournal(const QDate& today) {
 void CostJournal::checkJournalPeriod(const QDateTime& now, const JournalRecordTexts& texts,
                                      PeriodCounters& counters) {
     const QDate today = now.date();
-    if (today.month() != period_.journalMonth) {
-        closeJournalPeriod(endOfDay, texts, counters);
-        archiveJournal(today);
-        startJournalPeriod(today);
-    } else if (today.day() != period_.journalDay) {
-        closeJournalPeriod(endOfDay, texts, counters);
+    const bool newMonth = today.month() != period_.journalMonth;
+    if (newMonth || today.day() != period_.journalDay) {
+        // The shown texts still hold a saved period until this tick counts:
+        // writing them again would journal that period twice.
+        if (period_.savedSinceLastCount)
+            counters.reset();
+        else
+            closeJournalPeriod(endOfDay, texts, counters);
+        if (newMonth)
+            archiveJournal(today);
         startJournalPeriod(today);
     }
+    period_.savedSinceLastCount = false; // the tick counts right after this
 }

@@ -17,7 +17,7 @@ QByteArray journalLine(const JournalPeriod& period, const Formats& formats,
 QString monthlyArchivePath(const QString& dataDirectory, const QDate& date);
 
 // Closes cost periods into the current journal and archives it at a change of
-// month. A view over the period state that the main window owns; cheap to make
+// month. A view over the period state that the program owns; cheap to make
 // wherever it is needed. No step reports a failure to the user.
 class CostJournal {
 public:
@@ -30,7 +30,8 @@ public:
     bool appendJournalRecord(const JournalRecordTexts& texts);
     void closeJournalPeriod(const QTime& endTime, const JournalRecordTexts& texts,
                             PeriodCounters& counters);
-    // On every counting tick, before the tick's seconds are added.
+    // On every counting tick, before the tick's seconds are added. A change of
+    // day right after a save writes no line: that period is in the journal.
     void checkJournalPeriod(const QDateTime& now, const JournalRecordTexts& texts,
                             PeriodCounters& counters);
     // False when the journal kept its name (no journal, or the archive exists).

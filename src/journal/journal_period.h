@@ -15,6 +15,9 @@ struct JournalPeriod {
     // Whole lines, oldest first, that a journal refused (a missing directory, a
     // write-protected file). They go out before the next line that is written.
     QList<QByteArray> waitingLines;
+    // The period's line has been written by a save and nothing has been
+    // counted since: a change of day then has no line of its own to write.
+    bool savedSinceLastCount = false;
 
     bool hasWaitingLines() const { return !waitingLines.isEmpty(); }
 };

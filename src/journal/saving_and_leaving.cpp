@@ -12,58 +12,66 @@ QString journalFailureText(const ProgramSettings& settings) {
 // Appends the current period's line at the given end time. On failure the new
 // line is taken back out of the waiting lines: the counters it came from are
 // still there, and writing them later must not write the period twice.
-bool writePeriodLine(MeterState& state, const SavingContext& context, const QTime& endTime) {
-    CostJournal journal(state.journal, context.files, context.formats, context.settings);
-    state.journal.recordEndTime = endTime;
-    if (journal.appendJournalRecord(state.journalTexts()))
+bool writePeriodLine(OpenPeriod& period, const SavingContext& context, const QTime& endTime) {
+    CostJournal journal(period.journal, context.files, context.formats, context.settings);
+    period.journal.recordEndTime = endTime;
+    if (journal.appendJournalRecord(period.texts)) {
+        period.journal.savedSinceLastCount = true;
         return true;
-    state.journal.waitingLines.removeLast();
+    }
+    period.journal.waitingLines.removeLast();
     return false;
 }
 
-bool writeEarlierLines(MeterState& state, const SavingContext& context) {
-    return CostJournal(state.journal, context.files, context.formats, context.settings)
+bool writeEarlierLines(OpenPeriod& period, const SavingContext& context) {
+    return CostJournal(period.journal, context.files, context.formats, context.settings)
         .writeWaitingLines();
 }
 
-void write(const SavingContext& context, const QString& key, const QString& value) {
-    // Leaving goes on whatever the file says: the position is not worth staying for.
-    writeSetting(settingsSection, key, value, context.settingsFile);
+// Leaving goes on whatever the file says: the position is not worth staying
+// for. A key that could not be written is remembered, so that the user is told once.
+void write(const SavingContext& context, const QString& key, const QString& value,
+           bool& allWritten) {
+    if (!writeSetting(settingsSection, key, value, context.settingsFile))
+        allWritten = false;
 }
 
 bool leaveWithoutJournal(const SavingContext& context) {
     return context.dialogs.askYesNo(journalFailureText(context.settings) +
-                                    QStringLiteral("\rLeave anyway? The costs not written "
-                                                   "will be lost."));
+                                        QStringLiteral("\rLeave anyway? The costs not written "
+                                                       "will be lost."),
+                                    QString(), UserDialogs::DefaultAnswer::No);
 }
 
 } // namespace
 
-void saveCosts(MeterState& state, const SavingContext& context, const QDateTime& now) {
-    if (!state.counters.costsWaiting())
+void saveCosts(OpenPeriod period, const SavingContext& context, const QDateTime& now) {
+    if (!period.counters.costsWaiting())
         return;
-    if (!writePeriodLine(state, context, now.time())) {
+    if (!writePeriodLine(period, context, now.time())) {
         context.dialogs.inform(journalFailureText(context.settings) +
                                QStringLiteral("\rThe costs are kept: save again when the "
                                               "journal can be written."));
         return;
     }
-    state.counters.reset();
+    period.counters.reset();
 }
 
-LeaveOutcome leaveProgram(LeaveWay way, MeterState& state, const SavingContext& context,
+LeaveOutcome leaveProgram(LeaveWay way, OpenPeriod period, const SavingContext& context,
                           const QDateTime& now, WindowPosition position) {
-    const bool costsWaiting = state.counters.costsWaiting();
+    const bool costsWaiting = period.counters.costsWaiting();
     bool writeLine = false;
     if (costsWaiting)
-        writeLine = !context.dialogs.askYesNo(exitQuestion, exitQuestionTitle);
+        // Yes throws the costs away: Enter must not do that.
+        writeLine = !context.dialogs.askYesNo(exitQuestion, exitQuestionTitle,
+                                              UserDialogs::DefaultAnswer::No);
 
     if (writeLine) {
         const bool written =
-            writeEarlierLines(state, context) && writePeriodLine(state, context, now.time());
+            writeEarlierLines(period, context) && writePeriodLine(period, context, now.time());
         if (!written && !leaveWithoutJournal(context))
             return LeaveOutcome::Stay;
-    } else if (state.journal.hasWaitingLines() && !writeEarlierLines(state, context) &&
+    } else if (period.journal.hasWaitingLines() && !writeEarlierLines(period, context) &&
                !leaveWithoutJournal(context)) {
         return LeaveOutcome::Stay;
     }
@@ -71,21 +79,25 @@ LeaveOutcome leaveProgram(LeaveWay way, MeterState& state, const SavingContext& 
     const QString top = QString::number(position.topTwips);
     const QString left = QString::number(position.leftTwips);
     const QString lastRun = dateSerialText(now);
+    bool allWritten = true;
     if (way == LeaveWay::ExitButton) {
         const QString dayOnly = lastRun.left(5);
-        write(context, QStringLiteral("Top"), top);
+        write(context, QStringLiteral("Top"), top, allWritten);
         if (writeLine) {
-            write(context, QStringLiteral("LastRun"), dayOnly);
-            write(context, QStringLiteral("Left"), left);
+            write(context, QStringLiteral("LastRun"), dayOnly, allWritten);
+            write(context, QStringLiteral("Left"), left, allWritten);
         } else {
-            write(context, QStringLiteral("Left"), left);
-            write(context, QStringLiteral("LastRun"), dayOnly);
+            write(context, QStringLiteral("Left"), left, allWritten);
+            write(context, QStringLiteral("LastRun"), dayOnly, allWritten);
         }
     } else {
-        write(context, QStringLiteral("Top"), top);
-        write(context, QStringLiteral("Left"), left);
+        write(context, QStringLiteral("Top"), top, allWritten);
+        write(context, QStringLiteral("Left"), left, allWritten);
         if (costsWaiting)
-            write(context, QStringLiteral("LastRun"), lastRun);
+            write(context, QStringLiteral("LastRun"), lastRun, allWritten);
     }
+    if (!allWritten)
+        context.dialogs.inform(QStringLiteral("Settings could not be written to ") +
+                               context.settingsFile.path());
     return LeaveOutcome::Leave;
 }

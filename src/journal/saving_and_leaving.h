@@ -1,6 +1,6 @@
 #pragma once
 
-#include "meter/meter_state.h"
+#include "journal/open_period.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/formats.h"
@@ -36,10 +36,11 @@ inline const QString exitQuestionTitle = QStringLiteral("Exit Tarvio");
 // "Sa&ve": closes the cost period at the current time of day when costs are
 // waiting. A line the journal refuses is not lost: the user is told, and the
 // counters stay so that a later save can write them.
-void saveCosts(MeterState& state, const SavingContext& context, const QDateTime& now);
+void saveCosts(OpenPeriod period, const SavingContext& context, const QDateTime& now);
 
 // "&Exit" and closing the main window: the question, the last journal line,
 // then Top, Left and LastRun. Stay only when a journal line could not be
-// written and the user chose not to leave without it.
-LeaveOutcome leaveProgram(LeaveWay way, MeterState& state, const SavingContext& context,
+// written and the user chose not to leave without it. Where info.ini refuses
+// a key, the user is told once, and the program leaves all the same.
+LeaveOutcome leaveProgram(LeaveWay way, OpenPeriod period, const SavingContext& context,
                           const QDateTime& now, WindowPosition position);

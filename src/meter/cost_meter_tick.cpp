@@ -64,7 +64,7 @@ public:
 private:
     void addToTotal() {
         state_.totalConnectSeconds += secondsPerTick;
-        state_.totalConnectTimeText = context_.formats.longTime(state_.totalConnectSeconds);
+        state_.totalConnectTimeText = context_.formats.duration(state_.totalConnectSeconds);
     }
 
     void checkPeriod() {
@@ -81,13 +81,13 @@ private:
     void showHighTime() {
         const PeriodCounters& counters = state_.counters;
         state_.highTimeText =
-            context_.formats.longTime(counters.extendedHighSeconds + counters.basicHighSeconds);
+            context_.formats.duration(counters.extendedHighSeconds + counters.basicHighSeconds);
     }
 
     void showLowTime() {
         const PeriodCounters& counters = state_.counters;
         state_.lowTimeText =
-            context_.formats.longTime(counters.extendedLowSeconds + counters.basicLowSeconds);
+            context_.formats.duration(counters.extendedLowSeconds + counters.basicLowSeconds);
     }
 
     void showTotalCost() {
@@ -122,11 +122,11 @@ void costMeterTick(MeterState& state, const MeterTickContext& context) {
         return;
 
     if (context.serialPort.canOpen(context.serialDevice)) {
-        state.check1Ticked = false; // the line is idle: nothing is counted
+        state.lineBusy = false; // the line is idle: nothing is counted
     } else {
-        state.check1Ticked = true;
+        state.lineBusy = true;
         ClientWindowScan& scan = state.clientWindows;
-        if (state.check2Ticked) {
+        if (state.extendedModeChosen) {
             scan.extendedClientTitle = extendedTerminalMarker;
             scan.basicClientTitle.clear();
         }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "journal/journal_period.h"
-#include "journal/period_counters.h"
+#include "journal/open_period.h"
 #include "meter/client_window_scan.h"
-#include "meter/walk_lifeline.h"
+#include "platform/walk_lifeline.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -17,7 +16,7 @@ enum class ModeColour : quint32 {
 inline const QString basicModeText = QStringLiteral("Basic");
 inline const QString extendedModeText = QStringLiteral("Extented"); // the label's own spelling
 
-// Everything the cost tick reads and changes, owned by the main window for the
+// Everything the cost tick reads and changes, owned by the program for the
 // whole run. The window copies its inputs in before a tick and shows the
 // outputs after it.
 struct MeterState {
@@ -42,10 +41,10 @@ struct MeterState {
     JournalPeriod journal;
 
     // Inputs from the window.
-    bool check2Ticked = false; // "Extended Terminal Mode"
+    bool extendedModeChosen = false; // "Extended Terminal Mode"
     bool minimized = false;
     // Outputs to the window.
-    bool check1Ticked = false; // "Connected"
+    bool lineBusy = false; // "Connected"
     QString caption = QStringLiteral("Tarvio");
 
     // Lets the window leave in the middle of a tick or a Start scan: see
@@ -55,4 +54,5 @@ struct MeterState {
     JournalRecordTexts journalTexts() const {
         return JournalRecordTexts{highTimeText, lowTimeText, totalCostText};
     }
+    OpenPeriod openPeriod() { return OpenPeriod{counters, journal, journalTexts()}; }
 };

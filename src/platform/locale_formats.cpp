@@ -149,6 +149,25 @@ QString LocaleFormats::longTime(qint64 seconds) const {
     return locale_.toString(QTime(0, minutes, secs), joinTimeFormat(pieces));
 }
 
+QString LocaleFormats::duration(qint64 seconds) const {
+    seconds = std::max<qint64>(0, seconds);
+    QList<FormatPiece> pieces = splitTimeFormat(locale_.timeFormat(QLocale::LongFormat));
+    dropField(pieces, u't');
+    const bool twelveHour =
+        std::any_of(pieces.cbegin(), pieces.cend(),
+                    [](const FormatPiece& piece) { return piece.field == u'a'; });
+    dropField(pieces, u'a');
+    const qint64 hours = seconds / 3600;
+    for (FormatPiece& piece : pieces) {
+        if (piece.field != u'h' && piece.field != u'H')
+            continue;
+        const int width = twelveHour ? 2 : int(std::min<qsizetype>(piece.text.size(), 2));
+        piece = FormatPiece{QChar(), ungrouped_.toString(hours).rightJustified(width, u'0')};
+    }
+    return locale_.toString(QTime(0, int(seconds / 60 % 60), int(seconds % 60)),
+                            joinTimeFormat(pieces));
+}
+
 QString LocaleFormats::shortDate(const QDate& date) const {
     return locale_.toString(date, QLocale::ShortFormat);
 }

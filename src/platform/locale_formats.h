@@ -15,6 +15,7 @@ public:
     explicit LocaleFormats(const QLocale& locale = QLocale::system());
 
     QString longTime(qint64 seconds) const override;
+    QString duration(qint64 seconds) const override;
     QString shortDate(const QDate& date) const override;
     QString currency(double amount) const override;
     QString standardNumber(double value) const override;

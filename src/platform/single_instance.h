@@ -8,9 +8,9 @@
 // next start, and of two starts at the same moment exactly one gets it.
 class SingleInstanceLock {
 public:
-    // $XDG_RUNTIME_DIR/tarvio.lock; where XDG_RUNTIME_DIR is not set, the runtime
-    // folder that Qt chooses for this user (/run/user/<uid> or a private folder
-    // under /tmp).
+    // tarvio.lock beside info.ini, in $XDG_CONFIG_HOME/tarvio/ (or
+    // ~/.config/tarvio/): the one folder that every start of the same user
+    // finds, whatever its session or runtime folder.
     static QString defaultPath();
 
     explicit SingleInstanceLock(QString path = defaultPath());
@@ -21,13 +21,21 @@ public:
     enum class Result {
         Acquired,      // this process holds the lock until it ends or this object goes
         HeldByAnother, // another instance runs: end at once
-        Unavailable,   // no lock file can be made: start anyway rather than never
+        Unavailable,   // the lock cannot be made or taken: nobody can tell, so end
     };
+    // Makes the folder where it is missing. A link in the lock's place is
+    // never followed.
     Result tryAcquire();
     bool isHeld() const { return fd_ >= 0; }
     const QString& path() const { return path_; }
+    // Why the lock is unavailable, after tryAcquire said so.
+    const QString& failure() const { return failure_; }
 
 private:
+    Result unavailable(const char* step);
+    Result folderUnavailable();
+
     QString path_;
+    QString failure_;
     int fd_ = -1;
 };

@@ -1,6 +1,6 @@
 #include "reporting/spreadsheet_driver.h"
 
-#include "meter/window_walk.h"
+#include "platform/window_walk.h"
 #include "reporting/keystroke_script.h"
 #include "reporting/program_path.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "meter/walk_lifeline.h"
 #include "platform/desktop_windows.h"
 #include "platform/file_system.h"
 #include "platform/keystroke_sender.h"
 #include "platform/program_launcher.h"
 #include "platform/ui_events.h"
 #include "platform/user_dialogs.h"
+#include "platform/walk_lifeline.h"
 #include "settings/program_settings.h"
 
 #include <QString>
@@ -42,7 +42,7 @@ bool isSpreadsheetTitle(const QString& title);
 QString workingCopyPath(const QString& directory);
 
 // Hands the chosen journal to the spreadsheet program and drives its menus by
-// keystrokes. Lives for the whole run, owned by the main window, because both
+// keystrokes. Lives for the whole run, owned by the program, because both
 // spreadsheetTitle and reportLaunchedFlag outlive the reporting window.
 class SpreadsheetDriver {
 public:

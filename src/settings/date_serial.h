@@ -6,7 +6,7 @@
 #include <optional>
 
 // Date serial numbers: whole days counted from 30 December 1899, with the time
-// of day as the fraction (46012.5 is 22 December 2025, 12:00). Used for LastRun.
+// of day as the fraction (46012.5 is 21 December 2025, 12:00). Used for LastRun.
 
 // The serial number of a local date and time as plain decimal text with "." as
 // the decimal point and no thousands separators ("46012.5", "46012" at midnight).

@@ -5,7 +5,7 @@
 
 // The stored form of a rate: whole hundredths as decimal text ("7.7" is kept
 // as "770"). The product is worked out on the digits of the entered text, so no
-// binary rounding ever reaches the file (7.7 * 100 in doubles is 770.0000001).
+// binary rounding ever reaches the file (0.29 * 100 in doubles is 28.999999999999996).
 
 // The entered amount times 100 as whole decimal text: "7.7" gives "770", "0.29"
 // gives "29", "1,5" gives "150", "16" gives "1600", "-2.5" gives "-250".

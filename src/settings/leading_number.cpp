@@ -4,7 +4,9 @@
 #include <cmath>
 
 double leadingNumber(const QString& text) {
-    static const QRegularExpression number(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+))"));
+    // [0-9] and not \d: digits of other scripts would end the number as 0.
+    static const QRegularExpression number(
+        QStringLiteral(R"(^\s*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+))"));
     const QRegularExpressionMatch match = number.match(text);
     if (!match.hasMatch())
         return 0;

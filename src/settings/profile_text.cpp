@@ -30,7 +30,10 @@ qsizetype endWithoutBlanks(const QByteArray& bytes, qsizetype from, qsizetype en
 }
 
 QString decode(QByteArrayView bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The file's own byte order mark is passed over once, before the first
+    // line; one at the start of a name or a value belongs to it.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8(bytes);
     if (utf8.hasError())
         return QString::fromLatin1(bytes);
@@ -175,7 +178,12 @@ std::optional<QByteArray> withValue(const QByteArray& text, const QString& secti
     QList<Line> lines = splitLines(text);
     const Place place = locate(lines, sectionName, keyName);
     const QByteArray lineEnd = usualLineEnd(lines);
-    const QByteArray valueBytes = value.toUtf8();
+    // Blanks around the value are not read back, so they are not stored
+    // either; stored, they would pile up with every write of the same value.
+    QByteArray valueBytes = value.toUtf8();
+    const qsizetype valueStart = skipBlanks(valueBytes, 0);
+    valueBytes = valueBytes.sliced(
+        valueStart, endWithoutBlanks(valueBytes, valueStart, valueBytes.size()) - valueStart);
     if (place.keyLine >= 0) {
         QByteArray& content = lines[place.keyLine].content;
         content.replace(place.key.valueStart, place.key.valueEnd - place.key.valueStart,

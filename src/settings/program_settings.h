@@ -15,4 +15,6 @@ struct ProgramSettings {
     QString reportMacroPath = QStringLiteral("c:\\costsr.xlm");
     QString spreadsheetLanguage = QStringLiteral("G"); // "G", "E" or "N"
     QString comPort = QStringLiteral("2");
+
+    friend bool operator==(const ProgramSettings&, const ProgramSettings&) = default;
 };

@@ -1,13 +1,17 @@
 #include "settings/settings_file.h"
 
+#include "platform/durable_file.h"
 #include "settings/profile_text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,12 +22,20 @@ struct FileText {
     QByteArray text;
 };
 
+// Opened without waiting, so that a FIFO or a device in the file's place
+// cannot hold up the program; only a regular file (or a link to one) is read.
 FileText load(const QString& path) {
-    QFile file(path);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {errno == ENOENT ? Contents::Missing : Contents::Unusable, {}};
+    struct stat status {};
+    QFile file;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return {Contents::Unusable, {}};
+    }
     const QByteArray text = file.read(SettingsFile::maxFileSize + 1);
     if (file.error() != QFileDevice::NoError || text.size() > SettingsFile::maxFileSize ||
         text.contains('\0'))
@@ -44,14 +56,7 @@ QString cutToMaxLength(QString value) {
 bool replaceFile(const QString& path, const QByteArray& text) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return replaceFileDurably(path, text);
 }
 
 } // namespace

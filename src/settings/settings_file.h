@@ -8,9 +8,9 @@ inline const QString settingsSection = QStringLiteral("Tarvio");
 // One profile file (info.ini) on disk, read afresh on every read.
 //
 // A file that is missing or cannot be read gives the defaults. A file that is
-// not profile text (it holds a NUL byte, as binary files do) or is larger than
-// maxFileSize is treated as unreadable: reads give the defaults and writes fail,
-// so such a file is never overwritten.
+// not profile text (it holds a NUL byte, as binary files do), is larger than
+// maxFileSize or is no regular file (a FIFO, a device) is treated as unreadable:
+// reads give the defaults and writes fail, so such a file is never overwritten.
 class SettingsFile {
 public:
     static constexpr qint64 maxFileSize = 1024 * 1024;
@@ -31,8 +31,10 @@ public:
     // Sets the key in the section, creating the folder, the file, the section and
     // the key where they are missing; every other line stays as it was. The file
     // is replaced in one step, so it is either the old or the new text, never a
-    // part of one. False when the file could not be read or written, or when the
-    // names or the value cannot be stored on one line; the file is then unchanged.
+    // part of one, and it is on the disk when this returns true. A new file is
+    // the owner's alone (it holds what the user spends). False when the file could
+    // not be read or written (a full disk), or when the names or the value cannot
+    // be stored on one line; the file is then unchanged.
     bool write(const QString& section, const QString& key, const QString& value) const;
 
 private:

@@ -57,14 +57,14 @@ SettingsForm::SettingsForm(ProgramSettings& settings, const SettingsFile& file, 
 SettingsForm::Loaded SettingsForm::load() const {
     Loaded loaded;
     SettingsFieldTexts& fields = loaded.fields;
-    fields.RateL = plainDecimalText(settings_.hourlyRate);
-    fields.Rateh = plainDecimalText(settings_.daytimeExtraRate);
-    fields.excel = settings_.excelPath;
-    fields.Macro = settings_.chartMacroPath;
-    fields.Macro1 = settings_.reportMacroPath;
-    fields.Text1 = settings_.comPort;
-    fields.kurs = plainDecimalText(settings_.exchangeRate);
-    fields.fname = settings_.dataDirectory;
+    fields.hourlyRate = plainDecimalText(settings_.hourlyRate);
+    fields.daytimeExtraRate = plainDecimalText(settings_.daytimeExtraRate);
+    fields.excelPath = settings_.excelPath;
+    fields.chartMacroPath = settings_.chartMacroPath;
+    fields.reportMacroPath = settings_.reportMacroPath;
+    fields.comPort = settings_.comPort;
+    fields.exchangeRate = plainDecimalText(settings_.exchangeRate);
+    fields.dataDirectory = settings_.dataDirectory;
 
     const QString& language = settings_.spreadsheetLanguage;
     if (language == germanCode)
@@ -112,16 +112,16 @@ bool SettingsForm::pathsPass(const SettingsFieldTexts& fields) {
         return found;
     };
     // Each check lists its entries only once the ones before it have passed.
-    return passes(fileExists(files_, fields.excel), fields.excel,
+    return passes(fileExists(files_, fields.excelPath), fields.excelPath,
                   QStringLiteral("Excel not present at "),
                   QStringLiteral("Specify full File like c:\\excel\\excel.exe")) &&
-           passes(fileExists(files_, fields.Macro), fields.Macro,
+           passes(fileExists(files_, fields.chartMacroPath), fields.chartMacroPath,
                   QStringLiteral("Macro not present at "),
                   QStringLiteral("Specify full File like c:\\excel\\costs.xlm")) &&
-           passes(fileExists(files_, fields.Macro1), fields.Macro1,
+           passes(fileExists(files_, fields.reportMacroPath), fields.reportMacroPath,
                   QStringLiteral("Macro not present at "),
                   QStringLiteral("Specify full File like c:\\excel\\costsr.xlm")) &&
-           passes(directoryExists(files_, fields.fname), fields.fname,
+           passes(directoryExists(files_, fields.dataDirectory), fields.dataDirectory,
                   QStringLiteral("Directory does not exist "),
                   QStringLiteral("Specify directory like c:\\excel\\"));
 }
@@ -135,14 +135,15 @@ std::optional<SettingsForm::Amounts> SettingsForm::amountsOf(const SettingsField
         return hundredths;
     };
     const auto daytime =
-        amount(fields.Rateh, QStringLiteral("Daytime extra $:"), QStringLiteral("7.70"));
+        amount(fields.daytimeExtraRate, QStringLiteral("Daytime extra $:"), QStringLiteral("7.70"));
     if (!daytime)
         return std::nullopt;
-    const auto hourly = amount(fields.RateL, QStringLiteral("Rate in $:"), QStringLiteral("16.00"));
+    const auto hourly =
+        amount(fields.hourlyRate, QStringLiteral("Rate in $:"), QStringLiteral("16.00"));
     if (!hourly)
         return std::nullopt;
     const auto exchange =
-        amount(fields.kurs, QStringLiteral("Exchange Rate:"), QStringLiteral("1.68"));
+        amount(fields.exchangeRate, QStringLiteral("Exchange Rate:"), QStringLiteral("1.68"));
     if (!exchange)
         return std::nullopt;
     return Amounts{*daytime, *hourly, *exchange};
@@ -153,12 +154,12 @@ bool SettingsForm::writeKeys(const SettingsFieldTexts& fields, const Amounts& am
         {QStringLiteral("RateH"), amounts.daytimeExtraRate},
         {QStringLiteral("RateL"), amounts.hourlyRate},
         {QStringLiteral("kurs"), amounts.exchangeRate},
-        {QStringLiteral("Excel"), fields.excel},
-        {QStringLiteral("Macro"), fields.Macro},
-        {QStringLiteral("Macro1"), fields.Macro1},
-        {QStringLiteral("File"), fields.fname},
+        {QStringLiteral("Excel"), fields.excelPath},
+        {QStringLiteral("Macro"), fields.chartMacroPath},
+        {QStringLiteral("Macro1"), fields.reportMacroPath},
+        {QStringLiteral("File"), fields.dataDirectory},
         {QStringLiteral("Language"), settings_.spreadsheetLanguage},
-        {QStringLiteral("ComPort"), fields.Text1},
+        {QStringLiteral("ComPort"), fields.comPort},
     };
     for (const auto& [key, value] : keys) {
         if (!writeSetting(settingsSection, key, value, file_)) {
@@ -173,13 +174,13 @@ bool SettingsForm::writeKeys(const SettingsFieldTexts& fields, const Amounts& am
 
 void SettingsForm::apply(const SettingsFieldTexts& fields, const Amounts& amounts) {
     // The stored hundredths, so the running meter uses what the next start reads.
-    settings_.comPort = fields.Text1;
+    settings_.comPort = fields.comPort;
     settings_.hourlyRate = amounts.hourlyRate.toDouble() / 100;
     settings_.daytimeExtraRate = amounts.daytimeExtraRate.toDouble() / 100;
-    settings_.excelPath = fields.excel;
-    settings_.chartMacroPath = fields.Macro;
-    settings_.reportMacroPath = fields.Macro1;
+    settings_.excelPath = fields.excelPath;
+    settings_.chartMacroPath = fields.chartMacroPath;
+    settings_.reportMacroPath = fields.reportMacroPath;
     settings_.exchangeRate = amounts.exchangeRate.toDouble() / 100;
-    settings_.dataDirectory = fields.fname;
+    settings_.dataDirectory = fields.dataDirectory;
     settings_.journalPath = settings_.dataDirectory + QStringLiteral("cost.tvc");
 }

@@ -9,17 +9,19 @@
 #include <functional>
 #include <optional>
 
-// The texts of the settings window's fields, named after their controls and
-// declared in the order the load fills them.
+// The texts of the settings window's fields, declared in the order the load
+// fills them; the settings layout table names the control of each.
 struct SettingsFieldTexts {
-    QString RateL;  // hourlyRate
-    QString Rateh;  // daytimeExtraRate
-    QString excel;  // excelPath
-    QString Macro;  // chartMacroPath
-    QString Macro1; // reportMacroPath
-    QString Text1;  // comPort
-    QString kurs;   // exchangeRate
-    QString fname;  // dataDirectory
+    QString hourlyRate;       // RateL
+    QString daytimeExtraRate; // Rateh
+    QString excelPath;        // excel
+    QString chartMacroPath;   // Macro
+    QString reportMacroPath;  // Macro1
+    QString comPort;          // Text1
+    QString exchangeRate;     // kurs
+    QString dataDirectory;    // fname
+
+    friend bool operator==(const SettingsFieldTexts&, const SettingsFieldTexts&) = default;
 };
 
 // The logic of the settings window "Defaults". The window holds the widgets and

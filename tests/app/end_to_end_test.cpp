@@ -17,6 +17,7 @@ namespace {
 constexpr xcb_keysym_t keyS = 's';
 constexpr xcb_keysym_t keyE = 'e';
 constexpr xcb_keysym_t keySpace = ' ';
+constexpr xcb_keysym_t keyReturn = 0xff0d;
 
 void ensureCoreApplication() {
     if (QCoreApplication::instance())
@@ -44,10 +45,11 @@ protected:
         ensureCoreApplication();
         if (!server.start())
             GTEST_SKIP() << "Xvfb is not available";
-        for (const char* folder : {"config/tarvio", "data", "runtime", "bin"})
+        for (const char* folder : {"config/tarvio", "data", "runtime", "runtime2", "bin"}) {
             ASSERT_TRUE(QDir(home.path()).mkpath(QString::fromLatin1(folder)));
-        QFile::setPermissions(home.filePath("runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::setPermissions(home.filePath(QString::fromLatin1(folder)),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
         writeClientStandIn();
     }
 
@@ -60,20 +62,21 @@ protected:
         client.setPermissions(client.permissions() | QFile::ExeOwner);
     }
 
-    QProcessEnvironment environment() const {
+    // Each start may come from a session of its own, with its own runtime folder.
+    QProcessEnvironment environment(const QString& runtimeFolder = "runtime") const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", server.display());
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("XDG_CONFIG_HOME", home.filePath("config"));
         env.insert("XDG_DATA_HOME", home.filePath("data"));
-        env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+        env.insert("XDG_RUNTIME_DIR", home.filePath(runtimeFolder));
         env.insert("PATH", home.filePath("bin") + ':' + env.value("PATH"));
         env.insert("TARVIO_TEST_CLIENT_MARK", clientMark());
         return env;
     }
-    void startProgram(QProcess& program) const {
+    void startProgram(QProcess& program, const QString& runtimeFolder = "runtime") const {
         program.setProgram(QStringLiteral(TARVIO_PROGRAM));
-        program.setProcessEnvironment(environment());
+        program.setProcessEnvironment(environment(runtimeFolder));
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start();
     }
@@ -91,6 +94,8 @@ protected:
 TEST_F(EndToEndTest, StartThenExitWritesPositionAndDay) {
     ASSERT_TRUE(SettingsFile(iniPath()).write(settingsSection, "Top", "1500"));
     ASSERT_TRUE(SettingsFile(iniPath()).write(settingsSection, "Left", "3000"));
+    // A port that exists, so that no message about a missing one comes up.
+    ASSERT_TRUE(SettingsFile(iniPath()).write(settingsSection, "ComPort", "/dev/null"));
 
     QProcess program;
     startProgram(program);
@@ -100,9 +105,10 @@ TEST_F(EndToEndTest, StartThenExitWritesPositionAndDay) {
     const std::optional<xcb_window_t> window = keyboard.waitForWindow("Tarvio", 20000);
     ASSERT_TRUE(window) << "the main window did not appear";
 
-    // A second start ends at once, with no window of its own.
+    // A second start ends at once, with no window of its own, even from
+    // another session.
     QProcess second;
-    startProgram(second);
+    startProgram(second, "runtime2");
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
@@ -137,6 +143,33 @@ TEST_F(EndToEndTest, StartThenExitWritesPositionAndDay) {
     EXPECT_TRUE(isNumber) << qPrintable(lastRun);
     EXPECT_TRUE(QFileInfo(home.filePath("data/tarvio/dosdevices/c:")).isSymLink())
         << "the default drives are made at start";
+}
+
+TEST_F(EndToEndTest, ALockThatCannotBeTakenIsReportedAndTheProgramEnds) {
+    ASSERT_TRUE(
+        QFile::link(home.filePath("elsewhere"), home.filePath("config/tarvio/tarvio.lock")));
+
+    QProcess program;
+    program.setProgram(QStringLiteral(TARVIO_PROGRAM));
+    program.setProcessEnvironment(environment());
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(10000));
+    XTestDriver keyboard(server.display());
+    ASSERT_TRUE(keyboard.connected());
+    const std::optional<xcb_window_t> box = keyboard.waitForWindow("Tarvio", 20000);
+    ASSERT_TRUE(box) << "no message came up";
+    keyboard.focus(*box);
+    QThread::msleep(100);
+    keyboard.press(keyReturn);
+    ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";
+
+    EXPECT_EQ(program.exitCode(), 1);
+    const QList<QByteArray> errorLines = program.readAllStandardError().trimmed().split('\n');
+    ASSERT_EQ(errorLines.size(), 1);
+    EXPECT_TRUE(errorLines[0].contains("tarvio.lock")) << errorLines[0].toStdString();
+    EXPECT_FALSE(QFile::exists(home.filePath("elsewhere")));
+    EXPECT_FALSE(QFile::exists(iniPath())) << "no file is touched";
+    EXPECT_FALSE(QFile::exists(home.filePath("data/tarvio"))) << "no drive is made";
 }
 
 } // namespace

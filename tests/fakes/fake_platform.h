@@ -33,7 +33,11 @@ public:
         asked << devicePath;
         return portFree;
     }
+    bool exists(const QString& devicePath) const override {
+        return !missingDevices.contains(devicePath);
+    }
     bool portFree = false; // false: another program holds the line
+    QStringList missingDevices;
     QStringList asked;
 };
 
@@ -75,13 +79,15 @@ public:
     int addConnection(const QString& remotePath, QString& password,
                       const QString& localName) override {
         calls << QStringLiteral("%1 %2").arg(remotePath, localName);
-        passwords << password;
+        if (keepPasswords)
+            passwords << password;
         password.fill(u'\0');
         password.clear();
         return returnCode;
     }
     int returnCode = 0;
     QStringList calls;
+    bool keepPasswords = true; // false where a test looks for copies left in memory
     QStringList passwords;
 };
 
@@ -89,9 +95,12 @@ class FakeDialogs : public UserDialogs {
 public:
     void inform(const QString& text, const QString& title, Icon icon) override {
         shown << describe(QStringLiteral("inform"), text, title, icon);
+        if (whileShown)
+            whileShown();
     }
-    bool askYesNo(const QString& text, const QString& title) override {
+    bool askYesNo(const QString& text, const QString& title, DefaultAnswer defaultAnswer) override {
         shown << describe(QStringLiteral("ask"), text, title, Icon::Question);
+        defaults << defaultAnswer;
         return answers.isEmpty() ? answerYes : answers.takeFirst();
     }
     static QString describe(const QString& kind, const QString& text, const QString& title,
@@ -105,6 +114,8 @@ public:
     bool answerYes = true;
     QList<bool> answers; // taken first, before answerYes
     QStringList shown;
+    QList<DefaultAnswer> defaults;    // of each question asked
+    std::function<void()> whileShown; // runs while a message waits for the user
 };
 
 // Files held in memory, keyed by the program's path as given.

@@ -2,9 +2,10 @@
 
 #include "fakes/fake_desktop_windows.h"
 #include "fakes/fake_platform.h"
-#include "meter/ui/platform_services.h"
 #include "platform/dos_paths.h"
 #include "platform/locale_formats.h"
+#include "platform/platform_services.h"
+#include "platform/session_autostart.h"
 #include "settings/settings_file.h"
 
 #include <QLocale>
@@ -18,9 +19,13 @@ struct FakeServices {
           settingsFile(home.filePath(QStringLiteral("info.ini"))) {}
 
     PlatformServices services() {
-        return PlatformServices{desktop,       events,  serialPort, clock,
-                                formats,       files,   launcher,   keystrokes,
-                                networkDrives, dialogs, dosPaths,   settingsFile};
+        return PlatformServices{desktop,  events,     serialPort,    clock,   formats, files,
+                                launcher, keystrokes, networkDrives, dialogs, dosPaths};
+    }
+
+    // The autostart entry in the temporary folder, never in the user's session.
+    SessionAutostart autostart() const {
+        return SessionAutostart(home.filePath(QStringLiteral("autostart/tarvio.desktop")));
     }
 
     QTemporaryDir home;

@@ -4,6 +4,7 @@
 #include "platform/locale_formats.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -98,6 +99,10 @@ struct PeriodCase {
     QString archive; // empty: no rename
     QString lineDate;
 };
+
+void PrintTo(const PeriodCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class PeriodCheck : public CostJournalTest, public testing::WithParamInterface<PeriodCase> {};
 

@@ -3,14 +3,27 @@
 #include "journal/saving_and_leaving.h"
 #include "platform/locale_formats.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
 const QDateTime leavingTime(QDate(2026, 12, 22), QTime(18, 0)); // serial 46378.75
 const QString journal = QStringLiteral("c:\\data\\cost.tvc");
+
+// The period as the meter holds it: counters, journal day and the shown texts.
+struct MeteredPeriod {
+    PeriodCounters counters;
+    JournalPeriod journal;
+    QString highTimeText, lowTimeText, totalCostText;
+
+    OpenPeriod open() {
+        return OpenPeriod{counters, journal, {highTimeText, lowTimeText, totalCostText}};
+    }
+};
 
 class SavingAndLeavingTest : public ::testing::Test {
 protected:
@@ -29,7 +42,7 @@ protected:
     }
 
     LeaveOutcome leave(LeaveWay way) {
-        return leaveProgram(way, state, context, leavingTime, WindowPosition{6675, 105});
+        return leaveProgram(way, state.open(), context, leavingTime, WindowPosition{6675, 105});
     }
 
     QTemporaryDir home;
@@ -39,7 +52,7 @@ protected:
     ProgramSettings settings;
     FakeDialogs dialogs;
     SavingContext context{files, formats, settings, iniFile, dialogs};
-    MeterState state;
+    MeteredPeriod state;
 };
 
 QString iniWith(const QStringList& lines) {
@@ -50,8 +63,8 @@ QString iniWith(const QStringList& lines) {
 
 TEST_F(SavingAndLeavingTest, SaveWritesTheShownTextsOnceAndResetsTheCounters) {
     countSomething();
-    saveCosts(state, context, leavingTime);
-    saveCosts(state, context, leavingTime);
+    saveCosts(state.open(), context, leavingTime);
+    saveCosts(state.open(), context, leavingTime);
 
     EXPECT_EQ(files.files[journal],
               QByteArray("22.12.26\t18:00:00\t00:01:00\t00:00:00\t0,66 €\r\n"));
@@ -61,7 +74,7 @@ TEST_F(SavingAndLeavingTest, SaveWritesTheShownTextsOnceAndResetsTheCounters) {
 
 TEST_F(SavingAndLeavingTest, SaveOfFreeTimeAloneWritesNothing) {
     state.counters.basicLowSeconds = 600;
-    saveCosts(state, context, leavingTime);
+    saveCosts(state.open(), context, leavingTime);
 
     EXPECT_TRUE(files.files.isEmpty());
     EXPECT_EQ(state.counters.basicLowSeconds, 600);
@@ -70,7 +83,7 @@ TEST_F(SavingAndLeavingTest, SaveOfFreeTimeAloneWritesNothing) {
 TEST_F(SavingAndLeavingTest, SaveThatTheJournalRefusesKeepsTheCountersForTheNextSave) {
     countSomething();
     files.failingPaths << journal;
-    saveCosts(state, context, leavingTime);
+    saveCosts(state.open(), context, leavingTime);
 
     EXPECT_TRUE(state.counters.costsWaiting());
     EXPECT_FALSE(state.journal.hasWaitingLines()) << "the counters hold it; no second copy";
@@ -78,7 +91,7 @@ TEST_F(SavingAndLeavingTest, SaveThatTheJournalRefusesKeepsTheCountersForTheNext
     EXPECT_TRUE(dialogs.shown[0].contains(journal));
 
     files.failingPaths.clear();
-    saveCosts(state, context, leavingTime);
+    saveCosts(state.open(), context, leavingTime);
     EXPECT_EQ(files.files[journal].count("\r\n"), 1);
 }
 
@@ -90,6 +103,10 @@ struct LeavingCase {
     QStringList iniLines;
     bool lineWritten;
 };
+
+void PrintTo(const LeavingCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class LeavingTest : public SavingAndLeavingTest,
                     public ::testing::WithParamInterface<LeavingCase> {};
@@ -156,6 +173,9 @@ TEST_F(SavingAndLeavingTest, LeavingAsksAgainWhenTheLastLineCannotBeWritten) {
     dialogs.answers = {false, false}; // keep the costs; then: do not leave without them
 
     EXPECT_EQ(leave(LeaveWay::ExitButton), LeaveOutcome::Stay);
+    using Default = UserDialogs::DefaultAnswer;
+    EXPECT_EQ(dialogs.defaults, (QList<Default>{Default::No, Default::No}))
+        << "Enter never throws the costs away";
     EXPECT_TRUE(state.counters.costsWaiting());
     EXPECT_EQ(ini(), QString()) << "nothing written while the program stays";
     ASSERT_EQ(dialogs.shown.size(), 2);
@@ -164,6 +184,17 @@ TEST_F(SavingAndLeavingTest, LeavingAsksAgainWhenTheLastLineCannotBeWritten) {
     dialogs.answers = {false, true}; // keep the costs; then: leave anyway
     EXPECT_EQ(leave(LeaveWay::ExitButton), LeaveOutcome::Leave);
     EXPECT_EQ(ini(), iniWith({"Top=6675", "LastRun=46378", "Left=105"}));
+}
+
+TEST_F(SavingAndLeavingTest, LeavingSaysOnceThatTheSettingsCouldNotBeWritten) {
+    QDir().mkpath(iniFile.path()); // a folder where info.ini should be cannot be written
+    countSomething();
+    dialogs.answers = {true}; // leave without saving
+
+    EXPECT_EQ(leave(LeaveWay::ExitButton), LeaveOutcome::Leave);
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(dialogs.shown[1],
+              "inform <Tarvio> Settings could not be written to " + iniFile.path());
 }
 
 TEST_F(SavingAndLeavingTest, LinesThatATickCouldNotWriteGoOutOnLeaving) {

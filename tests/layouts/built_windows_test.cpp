@@ -203,6 +203,15 @@ TEST_P(BuiltWindows, FirstEnabledControlInKeyboardOrderHasTheFocusOnShow) {
     EXPECT_EQ(window->focusWidget(), expected);
 }
 
+} // namespace
+
+// Rows print the form they build; found by argument lookup beside WindowLayout.
+void PrintTo(const WindowLayout* layout, std::ostream* out) {
+    *out << layout->formName.toStdString();
+}
+
+namespace {
+
 std::string windowName(const ::testing::TestParamInfo<const WindowLayout*>& info) {
     return info.param->formName.toStdString();
 }

@@ -2,6 +2,7 @@
 #include "layouts/ui/message_boxes.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -51,6 +52,14 @@ TEST_F(MessageBoxesTest, QuestionBoxHasYesNoAndTheQuestionMark) {
     EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(box->icon(), QMessageBox::Question);
     EXPECT_EQ(boxes.makeQuestionBox("x", QString())->windowTitle(), "Tarvio");
+    EXPECT_EQ(box->standardButton(box->defaultButton()), QMessageBox::Yes);
+}
+
+TEST_F(MessageBoxesTest, AQuestionWhoseYesThrowsSomethingAwayDefaultsToNo) {
+    auto box = boxes.makeQuestionBox("Exit without saving costs to file?", "Exit Tarvio",
+                                     UserDialogs::DefaultAnswer::No);
+    EXPECT_EQ(box->standardButton(box->defaultButton()), QMessageBox::No);
+    EXPECT_EQ(box->standardButton(box->escapeButton()), QMessageBox::No);
 }
 
 TEST_F(MessageBoxesTest, AskYesNoReturnsTheAnswer) {

@@ -4,6 +4,7 @@
 #include "meter/client_window_scan.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -13,6 +14,10 @@ struct ScanCase {
     QString basic;
     QString extended;
 };
+
+void PrintTo(const ScanCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class ScanClassifies : public testing::TestWithParam<ScanCase> {};
 

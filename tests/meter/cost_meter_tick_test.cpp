@@ -3,6 +3,7 @@
 #include "meter/tick_fixture.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -18,6 +19,10 @@ struct BandCase {
     bool high;
     int weekday;
 };
+
+void PrintTo(const BandCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class TariffBand : public testing::TestWithParam<BandCase> {};
 
@@ -66,6 +71,10 @@ struct RateCase {
     QString rate;
 };
 
+void PrintTo(const RateCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class CurrentRate : public testing::TestWithParam<RateCase> {};
 
 TEST_P(CurrentRate, ShowsTheDefaultRatesWithTwoCurrencyDecimals) {
@@ -113,7 +122,7 @@ TEST(CostMeterTick, OneMinuteOfExtendedHighCostTime) {
     EXPECT_EQ(state.modeText, QStringLiteral("Extented"));
     EXPECT_EQ(state.modeColour, ModeColour::Red);
     EXPECT_TRUE(state.isExtendedMode);
-    EXPECT_TRUE(state.check1Ticked);
+    EXPECT_TRUE(state.lineBusy);
     EXPECT_EQ(meter.serialPort.asked.value(0), QStringLiteral("/dev/ttyS1"));
 }
 
@@ -138,7 +147,7 @@ TEST(CostMeterTick, BothModesInOneTickCountTwiceAndEndBasicInBlue) {
 TEST(CostMeterTick, ExtendedTerminalOptionOverridesTheScan) {
     TickFixture meter;
     meter.desktop.add(1, winCim);
-    meter.state->check2Ticked = true;
+    meter.state->extendedModeChosen = true;
 
     meter.tick();
 
@@ -153,7 +162,7 @@ TEST(CostMeterTick, ExtendedTerminalOptionOverridesTheScan) {
 
 TEST(CostMeterTick, ExtendedTerminalOptionCountsWithoutAnyClientWindow) {
     TickFixture meter;
-    meter.state->check2Ticked = true;
+    meter.state->extendedModeChosen = true;
     meter.tick();
     EXPECT_EQ(meter.state->counters.extendedHighSeconds, 5);
 }
@@ -170,7 +179,7 @@ TEST(CostMeterTick, FreeLineCountsNothingButMarksTitlesAndSetsTheCaption) {
     meter.tick();
 
     const MeterState& state = *meter.state;
-    EXPECT_FALSE(state.check1Ticked);
+    EXPECT_FALSE(state.lineBusy);
     EXPECT_EQ(state.totalConnectSeconds, 5);
     EXPECT_EQ(state.counters.extendedHighSeconds, 5);
     EXPECT_EQ(state.totalCostText, costShown);
@@ -187,7 +196,7 @@ TEST(CostMeterTick, BusyLineWithoutClientTicksConnectedAndCountsNothing) {
     meter.tick();
 
     const MeterState& state = *meter.state;
-    EXPECT_TRUE(state.check1Ticked);
+    EXPECT_TRUE(state.lineBusy);
     EXPECT_EQ(state.totalConnectSeconds, 0);
     EXPECT_TRUE(state.totalConnectTimeText.isEmpty());
     EXPECT_EQ(state.caption, QStringLiteral("Tarvio"));
@@ -349,7 +358,7 @@ TEST(CostMeterTick, AbandonedTickLeavesTheStateAndTheNextTickRuns) {
 
     meter.tick();
     EXPECT_EQ(meter.state->totalConnectSeconds, 0);
-    EXPECT_FALSE(meter.state->check1Ticked);
+    EXPECT_FALSE(meter.state->lineBusy);
     EXPECT_TRUE(meter.serialPort.asked.isEmpty());
 
     meter.tick();

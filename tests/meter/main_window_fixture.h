@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/program_windows.h"
 #include "fakes/fake_services.h"
 #include "fakes/widget_test_support.h"
 #include "meter/ui/main_window.h"
@@ -17,21 +18,24 @@
 // test can write info.ini first.
 class MainWindowFixture : public ::testing::Test, protected FakeServices {
 protected:
-    MainWindowFixture() : FakeServices(QLocale(QLocale::German, QLocale::Germany)) {
+    explicit MainWindowFixture(const QLocale& locale = QLocale(QLocale::German, QLocale::Germany))
+        : FakeServices(locale) {
         ensureApplication();
     }
     ~MainWindowFixture() override {
         // Windows unloaded during the test go while the hub they know is there.
         runDeferredDeletes();
-        window.reset();
+        window = nullptr;
+        program.reset();
         runDeferredDeletes();
     }
     MainWindow& open() {
-        window = std::make_unique<MainWindow>(services());
-        QObject::connect(window.get(), &MainWindow::programEnded, [this] { ++programEnds; });
+        program = std::make_unique<ProgramWindows>(services(), settingsFile, autostart());
+        window = &program->mainWindow();
+        QObject::connect(window, &MainWindow::programEnded, [this] { ++programEnds; });
         return *window;
     }
-    ProgramWindows& hub() { return window->programWindows(); }
+    ProgramWindows& hub() { return *program; }
     MeterState& meter() { return hub().meter; }
 
     QPushButton* button(const char* name) const {
@@ -45,7 +49,7 @@ protected:
     }
     void click(const char* name) { button(name)->click(); }
     QString caption(const char* name) const { return button(name)->text(); }
-    void tick() { window->timer1Timer(); }
+    void tick() { window->meterTimerTicked(); }
 
     QString ini() const {
         QFile file(iniFile.path());
@@ -59,6 +63,7 @@ protected:
     QString iniValue(const QString& key) const { return iniFile.read(settingsSection, key, "-"); }
 
     const SettingsFile& iniFile = settingsFile;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<ProgramWindows> program;
+    MainWindow* window = nullptr;
     int programEnds = 0;
 };

@@ -32,10 +32,11 @@ TEST_F(MainWindowReentryTest, WindowDestroyedInTheMiddleOfATickIsNotTouched) {
     events.onPending = [this] {
         events.onPending = nullptr;
         click("Command3");
-        window.reset(); // the program ends, and the window with it
+        window = nullptr; // the program ends, and the window with it
+        program.reset();
     };
-    MainWindow* main = window.get();
-    main->timer1Timer();
+    MainWindow* main = window;
+    main->meterTimerTicked();
     EXPECT_EQ(window, nullptr);
     EXPECT_EQ(programEnds, 1);
 }

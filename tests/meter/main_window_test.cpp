@@ -44,7 +44,7 @@ TEST_F(MainWindowTest, LanguageNotInstalledDisablesTheReportingButton) {
     writeIni(QStringLiteral("[Tarvio]\nLanguage=N\n"));
     open();
     EXPECT_FALSE(button("Command5")->isEnabled());
-    hub().mainWindow.setReportingEnabled(true);
+    window->setReportingEnabled(true);
     EXPECT_TRUE(button("Command5")->isEnabled());
 }
 
@@ -92,7 +92,7 @@ TEST_F(MainWindowTest, StateTableOfMeteringAndThePauseCaption) {
             click("Command4");
             break;
         case Action::ChartOrReport:
-            hub().mainWindow.stopMetering();
+            window->stopMetering();
             break;
         }
         EXPECT_EQ(main.isMetering(), row.meteringAfter);
@@ -140,10 +140,30 @@ TEST_F(MainWindowTest, StartWhoseLaunchFailsChangesNothing) {
     launcher.succeed = false;
     click("Command1");
 
-    EXPECT_EQ(dialogs.shown, QStringList{"inform <Tarvio> Could not start Wincim"});
+    EXPECT_EQ(dialogs.shown, QStringList{"inform <Tarvio> Could not start Wincim\rnot found"})
+        << "the launcher's reason is told";
     EXPECT_FALSE(main.isMetering());
     EXPECT_EQ(text("Label2"), QStringLiteral("00:00:05"));
     EXPECT_EQ(text("Label8"), QString());
+}
+
+TEST_F(MainWindowTest, AMissingSerialPortIsToldOnceAfterTheStart) {
+    serialPort.missingDevices << QStringLiteral("/dev/ttyS1");
+    open();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << "not while the window is being made";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.shown, QStringList{"inform <Tarvio> The serial port /dev/ttyS1 does not "
+                                         "exist: the line counts as connected."});
+    countExtendedTime(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.shown.size(), 1) << "once per run";
+    EXPECT_TRUE(check("Check1")->isChecked()) << "and the line counts as busy";
+}
+
+TEST_F(MainWindowTest, AnExistingSerialPortIsNotMentioned) {
+    open();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 TEST_F(MainWindowTest, TickShowsTheMeterAndTakesTheExtendedTerminalOption) {
@@ -284,7 +304,7 @@ TEST_F(MainWindowTest, OpeningButtonsShowTheirWindowAndInfoOnce) {
     click("Command5");
     InfoWindow* info = hub().info.get();
     click("Command5");
-    EXPECT_TRUE(hub().dialog.isVisible());
+    EXPECT_TRUE(hub().reporting.isVisible());
     EXPECT_TRUE(hub().info.isVisible());
     EXPECT_EQ(hub().info.get(), info) << "nothing is duplicated";
 
@@ -295,7 +315,7 @@ TEST_F(MainWindowTest, OpeningButtonsShowTheirWindowAndInfoOnce) {
     EXPECT_EQ(hub().info.get(), info);
 
     click("Command3");
-    EXPECT_FALSE(hub().dialog.isLoaded()) << "leaving closes every window";
+    EXPECT_FALSE(hub().reporting.isLoaded()) << "leaving closes every window";
     EXPECT_FALSE(hub().settingsWindow.isLoaded());
     EXPECT_FALSE(hub().explain.isLoaded());
     EXPECT_FALSE(hub().info.isLoaded());

@@ -3,6 +3,7 @@
 #include "meter/mark_client_title.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -11,6 +12,10 @@ struct MarkCase {
     QString title;
     QString marked;
 };
+
+void PrintTo(const MarkCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class MarkedTitle : public testing::TestWithParam<MarkCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -31,6 +32,10 @@ struct NotationCase {
     const char16_t* keys;
     const char16_t* expected;
 };
+
+void PrintTo(const NotationCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class KeystrokeNotation : public testing::TestWithParam<NotationCase> {};
 

@@ -2,6 +2,7 @@
 #include "platform/locale_formats.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -19,6 +20,10 @@ struct LongTimeCase {
     qint64 seconds;
     QString shown;
 };
+
+void PrintTo(const LongTimeCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class LongTime : public testing::TestWithParam<LongTimeCase> {};
 
@@ -41,6 +46,51 @@ INSTANTIATE_TEST_SUITE_P(
         LongTimeCase{"KoreanPastADayDropsLeadingAmPm", korean, hms(27, 15, 5),
                      QStringLiteral("27시 15분 5초")}),
     [](const testing::TestParamInfo<LongTimeCase>& row) { return std::string(row.param.name); });
+
+struct DurationCase {
+    const char* name;
+    QLocale locale;
+    qint64 seconds;
+    QString shown;
+};
+
+void PrintTo(const DurationCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class Duration : public testing::TestWithParam<DurationCase> {};
+
+TEST_P(Duration, ShowsALengthOfTimeNeverATimeOfDay) {
+    EXPECT_EQ(LocaleFormats(GetParam().locale).duration(GetParam().seconds), GetParam().shown);
+}
+
+const QLocale british(QLocale::English, QLocale::UnitedKingdom);
+const QLocale finnish(QLocale::Finnish, QLocale::Finland);
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, Duration,
+    testing::Values(
+        // A 24-hour format gives the same text as its clock time.
+        DurationCase{"GermanSeconds", german, 25, QStringLiteral("00:00:25")},
+        DurationCase{"GermanPastADay", german, hms(27, 15, 5), QStringLiteral("27:15:05")},
+        DurationCase{"BritishSeconds", british, 25, QStringLiteral("00:00:25")},
+        DurationCase{"FinnishKeepsItsOneDigitHour", finnish, 25, QStringLiteral("0.00.25")},
+        // A 12-hour format loses AM/PM and counts hours from zero.
+        DurationCase{"UsSeconds", usEnglish, 25, QStringLiteral("00:00:25")},
+        DurationCase{"UsThirteenHours", usEnglish, hms(13, 0, 0), QStringLiteral("13:00:00")},
+        DurationCase{"UsPastADay", usEnglish, hms(27, 15, 5), QStringLiteral("27:15:05")},
+        DurationCase{"KoreanSeconds", korean, 25, QStringLiteral("00시 0분 25초")},
+        DurationCase{"NegativeIsZero", german, -5, QStringLiteral("00:00:00")}),
+    [](const testing::TestParamInfo<DurationCase>& row) { return std::string(row.param.name); });
+
+TEST(LocaleFormats, DurationAndClockTimeAgreeUnderEveryTwentyFourHourLocale) {
+    for (const QLocale& locale :
+         {german, british, finnish, QLocale(QLocale::French, QLocale::France)})
+        for (const qint64 seconds : {qint64(0), qint64(25), hms(9, 6, 10), hms(23, 59, 59)})
+            EXPECT_EQ(LocaleFormats(locale).duration(seconds),
+                      LocaleFormats(locale).longTime(seconds))
+                << locale.name().toStdString() << " " << seconds;
+}
 
 TEST(LocaleFormats, ShortDateFollowsTheLocale) {
     EXPECT_EQ(LocaleFormats(german).shortDate(QDate(1995, 5, 1)), QStringLiteral("01.05.95"));

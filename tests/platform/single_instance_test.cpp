@@ -1,20 +1,31 @@
+#include "fakes/failing_disks.h"
 #include "platform/single_instance.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-// Each helper is a real second process that takes the lock from XDG_RUNTIME_DIR.
+// Each helper is a real second process that takes the lock from the config
+// folder of XDG_CONFIG_HOME; each start may have a runtime folder of its own,
+// or none, as starts from different sessions do.
 class SingleInstanceTest : public testing::Test {
 protected:
-    std::unique_ptr<QProcess> start() const {
+    std::unique_ptr<QProcess> start(const QString& runtimeFolder = QString()) const {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        if (runtimeFolder.isEmpty())
+            environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        else
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
         process->setProcessEnvironment(environment);
         process->start(QStringLiteral(TARVIO_INSTANCE_HELPER), QStringList());
         return process;
@@ -30,7 +41,9 @@ protected:
         return process.exitCode();
     }
 
-    QTemporaryDir runtime;
+    QString lockPath() const { return config.path() + QStringLiteral("/tarvio/tarvio.lock"); }
+
+    QTemporaryDir config;
 };
 
 TEST_F(SingleInstanceTest, SecondStartEndsWhileTheFirstRuns) {
@@ -40,7 +53,7 @@ TEST_F(SingleInstanceTest, SecondStartEndsWhileTheFirstRuns) {
     EXPECT_EQ(firstLine(*second), QStringLiteral("held"));
     EXPECT_EQ(exitCode(*second), 3);
 
-    SingleInstanceLock inThisProcess(runtime.path() + QStringLiteral("/tarvio.lock"));
+    SingleInstanceLock inThisProcess(lockPath());
     EXPECT_EQ(inThisProcess.tryAcquire(), SingleInstanceLock::Result::HeldByAnother);
 
     EXPECT_EQ(exitCode(*first), 0);
@@ -55,7 +68,7 @@ TEST_F(SingleInstanceTest, LockOfACrashedRunDoesNotBlockTheNextStart) {
     ASSERT_EQ(firstLine(*crashed), QStringLiteral("acquired"));
     crashed->kill();
     crashed->waitForFinished(10000);
-    EXPECT_TRUE(QFile::exists(runtime.path() + QStringLiteral("/tarvio.lock")));
+    EXPECT_TRUE(QFile::exists(lockPath()));
 
     auto next = start();
     EXPECT_EQ(firstLine(*next), QStringLiteral("acquired"));
@@ -76,16 +89,98 @@ TEST_F(SingleInstanceTest, OfStartsAtTheSameMomentExactlyOneRuns) {
     }
 }
 
-TEST(SingleInstanceLock, LivesInTheRuntimeFolderAndReportsAFolderItCannotUse) {
-    QTemporaryDir runtime;
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    EXPECT_EQ(SingleInstanceLock::defaultPath(), runtime.path() + QStringLiteral("/tarvio.lock"));
-    qputenv("XDG_RUNTIME_DIR", saved);
-
-    SingleInstanceLock nowhere(runtime.path() + QStringLiteral("/missing/tarvio.lock"));
-    EXPECT_EQ(nowhere.tryAcquire(), SingleInstanceLock::Result::Unavailable);
-    EXPECT_FALSE(nowhere.isHeld());
+TEST_F(SingleInstanceTest, StartsFromOtherSessionsFindTheSameLock) {
+    QTemporaryDir oneSession, otherSession;
+    auto first = start(oneSession.path());
+    ASSERT_EQ(firstLine(*first), QStringLiteral("acquired"));
+    auto fromAnotherSession = start(otherSession.path());
+    EXPECT_EQ(firstLine(*fromAnotherSession), QStringLiteral("held"));
+    auto withoutRuntimeFolder = start();
+    EXPECT_EQ(firstLine(*withoutRuntimeFolder), QStringLiteral("held"));
+    exitCode(*fromAnotherSession);
+    exitCode(*withoutRuntimeFolder);
+    exitCode(*first);
 }
+
+TEST(SingleInstanceLock, LivesBesideTheSettingsFile) {
+    QTemporaryDir config;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    EXPECT_EQ(SingleInstanceLock::defaultPath(),
+              config.path() + QStringLiteral("/tarvio/tarvio.lock"));
+    qputenv("XDG_CONFIG_HOME", saved);
+}
+
+// Where no lock can be had, tryAcquire says so and why, and follows no link.
+struct Obstacle {
+    const char* name;
+    // Puts it in the way; gives why it cannot be put here, or an empty text.
+    std::function<QString(const QString& lockPath)> place;
+};
+
+void PrintTo(const Obstacle& obstacle, std::ostream* out) {
+    *out << obstacle.name;
+}
+
+class LockObstacles : public testing::TestWithParam<Obstacle> {
+protected:
+    ~LockObstacles() override { readOnlyDisk.reset(); }
+    static inline std::unique_ptr<SmallTmpfs> readOnlyDisk;
+
+public:
+    static QString mountReadOnlyDisk(const QString& lockPath) {
+        readOnlyDisk = std::make_unique<SmallTmpfs>();
+        if (!readOnlyDisk->skipReason().isEmpty())
+            return readOnlyDisk->skipReason();
+        if (!readOnlyDisk->makeReadOnly())
+            return QStringLiteral("the tmpfs cannot be made read-only");
+        QFile::link(readOnlyDisk->path(), QFileInfo(lockPath).path());
+        return {};
+    }
+};
+
+TEST_P(LockObstacles, MakeTheLockUnavailable) {
+    QTemporaryDir config;
+    const QString lockPath = config.path() + QStringLiteral("/tarvio/tarvio.lock");
+    if (const QString cannot = GetParam().place(lockPath); !cannot.isEmpty())
+        GTEST_SKIP() << cannot.toStdString();
+    SingleInstanceLock lock(lockPath);
+    EXPECT_EQ(lock.tryAcquire(), SingleInstanceLock::Result::Unavailable);
+    EXPECT_FALSE(lock.isHeld());
+    EXPECT_TRUE(lock.failure().contains(lockPath)) << lock.failure().toStdString();
+    EXPECT_FALSE(QFile::exists(config.path() + QStringLiteral("/elsewhere")))
+        << "the link was not followed";
+    QFile::setPermissions(config.path() + QStringLiteral("/tarvio"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, LockObstacles,
+    testing::Values(Obstacle{"ALinkInItsPlace",
+                             [](const QString& lockPath) {
+                                 QDir().mkpath(QFileInfo(lockPath).path());
+                                 QFile::link(QFileInfo(lockPath).path() +
+                                                 QStringLiteral("/../elsewhere"),
+                                             lockPath);
+                                 return QString();
+                             }},
+                    Obstacle{"AFileInThePlaceOfItsFolder",
+                             [](const QString& lockPath) {
+                                 QFile blocker(QFileInfo(lockPath).path());
+                                 blocker.open(QIODevice::WriteOnly);
+                                 return QString();
+                             }},
+                    Obstacle{"AReadOnlyFolder",
+                             [](const QString& lockPath) {
+                                 QDir().mkpath(QFileInfo(lockPath).path());
+                                 QFile::setPermissions(QFileInfo(lockPath).path(),
+                                                       QFile::ReadOwner | QFile::ExeOwner);
+                                 return ::geteuid() == 0
+                                            ? QStringLiteral("the superuser writes into a "
+                                                             "read-only folder")
+                                            : QString();
+                             }},
+                    Obstacle{"AReadOnlyFileSystem", LockObstacles::mountReadOnlyDisk}),
+    [](const testing::TestParamInfo<Obstacle>& param) { return param.param.name; });
 
 } // namespace

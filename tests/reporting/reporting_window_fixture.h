@@ -1,8 +1,9 @@
 #pragma once
 
+#include "app/program_windows.h"
 #include "fakes/fake_services.h"
 #include "fakes/widget_test_support.h"
-#include "meter/ui/program_windows.h"
+#include "meter/ui/main_window.h"
 #include "reporting/ui/reporting_window.h"
 #include "windows/ui/info_window.h"
 #include "windows/ui/network_window.h"
@@ -35,8 +36,7 @@ protected:
         makeFile(QStringLiteral("drive_d/top.tvc"));
         QDir().mkpath(native(QStringLiteral("drive_c/empty")));
 
-        windows = std::make_unique<ProgramWindows>(services());
-        windows->mainWindow.stopMetering = [this] { ++meteringStops; };
+        windows = std::make_unique<ProgramWindows>(services(), settingsFile, autostart());
         ProgramSettings& settings = windows->settings;
         settings.dataDirectory = QStringLiteral("c:\\data\\");
         settings.journalPath = QStringLiteral("c:\\data\\cost.tvc");
@@ -63,14 +63,24 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
 
+    // Metering on, by "&Pause" and "&Resume"; the spreadsheet actions stop it.
+    void startMetering() const {
+        auto* pauseOrResume =
+            windows->mainWindow().control<QPushButton>(QStringLiteral("Command4"));
+        pauseOrResume->click();
+        pauseOrResume->click();
+        ASSERT_TRUE(windows->mainWindow().isMetering());
+    }
+    bool isMetering() const { return windows->mainWindow().isMetering(); }
+
     // What "&Costs" does.
     ReportingWindow* costs() {
-        ReportingWindow* window = windows->dialog.show();
+        ReportingWindow* window = windows->reporting.show();
         windows->info.show();
         return window;
     }
 
-    ReportingWindow* window() const { return windows->dialog.get(); }
+    ReportingWindow* window() const { return windows->reporting.get(); }
     template <class T> T* control(const char* name) const {
         return window()->control<T>(QString::fromLatin1(name));
     }
@@ -133,6 +143,5 @@ protected:
         EXPECT_TRUE(button("Command2")->isEnabled());
     }
 
-    int meteringStops = 0;
     std::unique_ptr<ProgramWindows> windows;
 };

@@ -16,10 +16,10 @@ QStringList words(const QString& text) {
 } // namespace
 
 TEST_F(ReportingWindowTest, GoesFromNotLoadedToChosenToHiddenAndBackUnchanged) {
-    EXPECT_FALSE(windows->dialog.isLoaded());
+    EXPECT_FALSE(windows->reporting.isLoaded());
 
     costs();
-    ASSERT_TRUE(windows->dialog.isVisible());
+    ASSERT_TRUE(windows->reporting.isVisible());
     EXPECT_TRUE(windows->info.isVisible());
     EXPECT_EQ(window()->windowTitle(), QStringLiteral("Reporting"));
     EXPECT_EQ(texts(drive1()), words(QStringLiteral("c: d:")));
@@ -38,15 +38,15 @@ TEST_F(ReportingWindowTest, GoesFromNotLoadedToChosenToHiddenAndBackUnchanged) {
     expectChosen(costJournal);
 
     button("Command3")->click();
-    EXPECT_TRUE(windows->dialog.isLoaded());
-    EXPECT_FALSE(windows->dialog.isVisible());
+    EXPECT_TRUE(windows->reporting.isLoaded());
+    EXPECT_FALSE(windows->reporting.isVisible());
     EXPECT_TRUE(windows->info.isLoaded());
     EXPECT_FALSE(windows->info.isVisible());
 
     ReportingWindow* before = window();
     costs();
     EXPECT_EQ(window(), before) << "shown again, not loaded afresh";
-    EXPECT_TRUE(windows->dialog.isVisible());
+    EXPECT_TRUE(windows->reporting.isVisible());
     EXPECT_EQ(dirPath(), cData);
     EXPECT_EQ(texts(file1()), words(dataJournals));
     expectChosen(costJournal);
@@ -95,11 +95,12 @@ TEST_F(ReportingWindowTest, CompletedActionUnloadsSoTheNextShowingStartsAfresh) 
     costs();
     click(file1(), QStringLiteral("cost.tvc"));
     doubleClick(dir1(), QStringLiteral("archive"));
+    startMetering();
 
     button("Command1")->click();
-    EXPECT_FALSE(windows->dialog.isLoaded());
+    EXPECT_FALSE(windows->reporting.isLoaded());
     EXPECT_FALSE(windows->info.isLoaded());
-    EXPECT_EQ(meteringStops, 1);
+    EXPECT_FALSE(isMetering());
     EXPECT_EQ(keystrokes.sent.size(), 17);
     EXPECT_EQ(keystrokes.sent.value(2), QStringLiteral("c:\\excel\\chart.xlm"));
     const QString workingCopy = QStringLiteral("c:\\data\\archive\\tarvio.txt");
@@ -108,7 +109,7 @@ TEST_F(ReportingWindowTest, CompletedActionUnloadsSoTheNextShowingStartsAfresh) 
     runDeferredDeletes();
 
     costs();
-    EXPECT_TRUE(windows->dialog.isVisible());
+    EXPECT_TRUE(windows->reporting.isVisible());
     EXPECT_EQ(drive1()->currentText(), QStringLiteral("c:"));
     EXPECT_EQ(dirPath(), cData);
     EXPECT_EQ(texts(file1()), words(dataJournals));
@@ -121,28 +122,31 @@ TEST_F(ReportingWindowTest, RefusedOrFailedActionLeavesTheWindowAsItWas) {
     click(file1(), QStringLiteral("cost.tvc"));
 
     desktop.add(7, QStringLiteral("Microsoft Excel - Mappe1"));
+    startMetering();
     button("Command1")->click();
+    EXPECT_FALSE(isMetering());
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown.first().contains(spreadsheetRunningMessage));
 
     desktop.windows.clear();
     launcher.succeed = false;
+    startMetering();
     button("Command2")->click();
     EXPECT_EQ(dialogs.shown.size(), 2) << "the failed launch is told";
 
-    EXPECT_TRUE(windows->dialog.isVisible());
+    EXPECT_TRUE(windows->reporting.isVisible());
     EXPECT_TRUE(windows->info.isVisible());
     EXPECT_EQ(dirPath(), cData);
     expectChosen(costJournal);
     EXPECT_TRUE(keystrokes.sent.isEmpty());
-    EXPECT_EQ(meteringStops, 2);
+    EXPECT_FALSE(isMetering());
 }
 
 TEST_F(ReportingWindowTest, NetworkOpensBesideTheReportingWindow) {
     costs();
     button("Command4")->click();
     EXPECT_TRUE(windows->network.isVisible());
-    EXPECT_TRUE(windows->dialog.isVisible());
+    EXPECT_TRUE(windows->reporting.isVisible());
 }
 
 TEST_F(ReportingWindowTest, SetDriveFollowsAKnownDriveAndIgnoresAnUnknownOne) {
@@ -168,10 +172,10 @@ TEST_F(ReportingWindowTest, SetDriveFollowsAKnownDriveAndIgnoresAnUnknownOne) {
 }
 
 TEST_F(ReportingWindowTest, SetDriveOnAnUnloadedWindowLoadsItUnshown) {
-    ReportingWindow* loaded = windows->dialog.load();
+    ReportingWindow* loaded = windows->reporting.load();
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(loaded->setDrive(QStringLiteral("d:")));
-    EXPECT_FALSE(windows->dialog.isVisible());
+    EXPECT_FALSE(windows->reporting.isVisible());
 
     costs();
     EXPECT_EQ(dirPath(), QStringLiteral("d:\\"));

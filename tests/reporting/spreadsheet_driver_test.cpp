@@ -5,6 +5,7 @@
 #include "reporting/spreadsheet_driver.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <utility>
 
 namespace {

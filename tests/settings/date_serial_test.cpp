@@ -45,11 +45,26 @@ TEST(LeadingNumber, ReadsTheDecimalNumberAtTheStart) {
     const struct {
         const char* text;
         double value;
-    } cases[] = {{"770", 770},  {"7.70", 7.7}, {"abc", 0},    {"", 0},     {" 12", 12},
-                 {"12abc", 12}, {"-5", -5},    {"+3.5", 3.5}, {".5", 0.5}, {"5.", 5},
-                 {"7,70", 7},   {"1e3", 1},    {".", 0},      {"- 5", 0},  {"1 2", 1}};
+    } cases[] = {{"770", 770},
+                 {"7.70", 7.7},
+                 {"abc", 0},
+                 {"", 0},
+                 {" 12", 12},
+                 {"12abc", 12},
+                 {"-5", -5},
+                 {"+3.5", 3.5},
+                 {".5", 0.5},
+                 {"5.", 5},
+                 {"7,70", 7},
+                 {"1e3", 1},
+                 {".", 0},
+                 {"- 5", 0},
+                 {"1 2", 1},
+                 // Arabic-Indic digit three: not a digit of the stored settings
+                 {"12\xD9\xA3", 12},
+                 {"\xD9\xA3", 0}};
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(leadingNumber(QString::fromLatin1(c.text)), c.value) << c.text;
+        EXPECT_DOUBLE_EQ(leadingNumber(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "settings/hundredths_text.h"
 #include "settings/leading_number.h"
 
+#include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -9,6 +12,28 @@ struct ProductCase {
     const char* entered;
     const char* stored; // nullptr: refused
 };
+
+void PrintTo(const ProductCase& row, std::ostream* out) {
+    *out << '"' << row.entered << "\" gives " << (row.stored ? row.stored : "a refusal");
+}
+
+// "7.7" reads as "7dot7": a row name of letters and digits only.
+std::string rowName(const char* entered) {
+    static const std::pair<char, const char*> spelled[] = {
+        {'.', "dot"}, {',', "comma"}, {' ', "space"}, {'+', "plus"}, {'-', "minus"}};
+    std::string name;
+    for (const char* c = entered; *c; ++c) {
+        const auto found = std::find_if(std::begin(spelled), std::end(spelled),
+                                        [c](const auto& pair) { return pair.first == *c; });
+        if (found != std::end(spelled))
+            name += found->second;
+        else if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+        else
+            name += "other";
+    }
+    return name.empty() ? "empty" : name;
+}
 
 class HundredthsTextTest : public testing::TestWithParam<ProductCase> {};
 
@@ -38,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProductCase{"abc", nullptr}, ProductCase{"7.7x", nullptr}, ProductCase{"1.234,5", nullptr},
         ProductCase{"1e3", nullptr}, ProductCase{"7 7", nullptr},
         ProductCase{"\u0667", nullptr}, // an Arabic-Indic seven
-        ProductCase{"12345678901234.5", nullptr}));
+        ProductCase{"12345678901234.5", nullptr}),
+    [](const testing::TestParamInfo<ProductCase>& row) { return rowName(row.param.entered); });
 
 TEST(PlainDecimalTextTest, ShowsTheShortestTextThatIsAcceptedAgain) {
     EXPECT_EQ(plainDecimalText(7.7), QStringLiteral("7.7"));

@@ -59,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
                  text("c:\\d\xC3\xA4ten\\")},
         ReadCase{"latin1_value", "[Tarvio]\nFile=c:\\d\xE4ten\\\n", "File",
                  text("c:\\d\xC3\xA4ten\\")},
-        ReadCase{"section_without_close", "[Tarvio\nRateH=4\n", "RateH", text("4")}),
+        ReadCase{"section_without_close", "[Tarvio\nRateH=4\n", "RateH", text("4")},
+        ReadCase{"value_opening_with_a_zero_width_no_break_space",
+                 "\xEF\xBB\xBF[Tarvio]\nName=\xEF\xBB\xBFx\n", "Name",
+                 QChar(0xFEFF) + QStringLiteral("x")}),
     [](const testing::TestParamInfo<ReadCase>& row) { return std::string(row.param.name); });
 
 struct WriteCase {
@@ -110,7 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"adds_the_section_at_the_end", "[Other]\r\nX=1", "Top", "0",
                   "[Other]\r\nX=1\r\n\r\n[Tarvio]\r\nTop=0\r\n"},
         WriteCase{"keeps_lines_it_cannot_read", "[Tarvio]\nno equals here\n\xFF\xFE junk\nTop=1\n",
-                  "Top", "2", "[Tarvio]\nno equals here\n\xFF\xFE junk\nTop=2\n"}),
+                  "Top", "2", "[Tarvio]\nno equals here\n\xFF\xFE junk\nTop=2\n"},
+        WriteCase{"blanks_around_the_value_are_not_stored", "[Tarvio]\nTop = 1 \n", "Top",
+                  " \t2\v ", "[Tarvio]\nTop = 2 \n"},
+        WriteCase{"a_new_key_without_blanks", "[Tarvio]\n", "Top", "  2  ", "[Tarvio]\nTop=2\n"}),
     [](const testing::TestParamInfo<WriteCase>& row) { return std::string(row.param.name); });
 
 TEST(ProfileWrite, RefusesWhatCouldNotBeReadBackAsOneLine) {

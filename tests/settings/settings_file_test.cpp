@@ -1,9 +1,14 @@
+#include "fakes/failing_disks.h"
+#include "fakes/qt_printers.h"
 #include "settings/settings_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -116,6 +121,57 @@ TEST_F(SettingsFileTest, WriteThroughALinkChangesTheLinkedFile) {
     QFile file(real);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("[Tarvio]\nTop=5\n"));
+}
+
+// A settings file as it stands before a write that cannot be done: a few keys
+// and a comment, larger than what the failing disk takes.
+const QByteArray earlierSettings =
+    "; kept\n[Tarvio]\nRateH=770\nRateL=1600\nTop=120\nLeft=240\n" + QByteArray(5000, ';') + "\n";
+
+TEST_F(SettingsFileTest, AWriteTheDiskCannotTakeKeepsTheOldFile) {
+    store(earlierSettings);
+    {
+        const WriteLimit diskTakesLittle(1024);
+        EXPECT_FALSE(write(QStringLiteral("Top"), QStringLiteral("7")));
+    }
+    EXPECT_EQ(stored(), earlierSettings);
+    EXPECT_EQ(QDir(path(QStringLiteral("tarvio"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("info.ini")});
+}
+
+TEST(SettingsFileOnAFullDisk, AWriteKeepsTheOldFile) {
+    const SmallTmpfs disk;
+    if (!disk.skipReason().isEmpty())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    const QString path = disk.path() + QStringLiteral("/info.ini");
+    const SettingsFile file(path);
+    ASSERT_TRUE(file.write(settingsSection, QStringLiteral("RateH"), QStringLiteral("770")));
+    disk.fill();
+
+    EXPECT_FALSE(file.write(settingsSection, QStringLiteral("Top"), QStringLiteral("120")));
+    EXPECT_EQ(file.read(settingsSection, QStringLiteral("RateH"), {}), QStringLiteral("770"));
+    QFile stored(path);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), QByteArray("[Tarvio]\nRateH=770\n"));
+}
+
+TEST_F(SettingsFileTest, ANewFileIsReadableByItsOwnerOnly) {
+    const mode_t savedMask = ::umask(022);
+    EXPECT_TRUE(write(QStringLiteral("RateH"), QStringLiteral("770")));
+    ::umask(savedMask);
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, mode_t(0600));
+}
+
+TEST_F(SettingsFileTest, AFifoInItsPlaceGivesDefaultsAtOnceAndIsLeftAlone) {
+    QDir().mkpath(path(QStringLiteral("tarvio")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+    EXPECT_EQ(read(QStringLiteral("RateH")), QStringLiteral("dflt"));
+    EXPECT_FALSE(write(QStringLiteral("RateH"), QStringLiteral("2")));
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path()).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 TEST(SettingsFileLocation, LivesInTheConfigFolderOfTheUser) {

@@ -1,5 +1,6 @@
 #include "fakes/fake_platform.h"
 #include "fakes/qt_printers.h"
+#include "fakes/settings_printers.h"
 #include "settings/load_settings.h"
 #include "settings/settings_form.h"
 
@@ -44,14 +45,14 @@ protected:
 
     static SettingsFieldTexts goodFields() {
         SettingsFieldTexts fields;
-        fields.RateL = QStringLiteral("16,5");
-        fields.Rateh = QStringLiteral("0.29");
-        fields.excel = QStringLiteral("c:\\excel\\excel.exe");
-        fields.Macro = QStringLiteral("c:\\excel\\costs.xlm");
-        fields.Macro1 = QStringLiteral("c:\\excel\\costsr.xlm");
-        fields.Text1 = QStringLiteral("3");
-        fields.kurs = QStringLiteral("1.68");
-        fields.fname = QStringLiteral("c:\\tarvio\\");
+        fields.hourlyRate = QStringLiteral("16,5");
+        fields.daytimeExtraRate = QStringLiteral("0.29");
+        fields.excelPath = QStringLiteral("c:\\excel\\excel.exe");
+        fields.chartMacroPath = QStringLiteral("c:\\excel\\costs.xlm");
+        fields.reportMacroPath = QStringLiteral("c:\\excel\\costsr.xlm");
+        fields.comPort = QStringLiteral("3");
+        fields.exchangeRate = QStringLiteral("1.68");
+        fields.dataDirectory = QStringLiteral("c:\\tarvio\\");
         return fields;
     }
 
@@ -69,14 +70,9 @@ protected:
     // Everything a refused save must leave as it was.
     void expectNothingChanged(const QByteArray& fileBefore) const {
         EXPECT_EQ(stored(), fileBefore);
-        const ProgramSettings untouched;
-        EXPECT_EQ(settings.hourlyRate, untouched.hourlyRate);
-        EXPECT_EQ(settings.daytimeExtraRate, untouched.daytimeExtraRate);
-        EXPECT_EQ(settings.exchangeRate, untouched.exchangeRate);
-        EXPECT_EQ(settings.excelPath, untouched.excelPath);
-        EXPECT_EQ(settings.dataDirectory, untouched.dataDirectory);
-        EXPECT_EQ(settings.journalPath, untouched.journalPath);
-        EXPECT_EQ(settings.comPort, untouched.comPort);
+        ProgramSettings untouched;
+        untouched.spreadsheetLanguage = settings.spreadsheetLanguage; // a language acts at once
+        EXPECT_EQ(settings, untouched);
     }
 
     QTemporaryDir folder;
@@ -93,14 +89,16 @@ TEST_F(SettingsFormTest, LoadShowsTheSettingsWithPlainNumbers) {
     settings.daytimeExtraRate = 0.077;
     settings.comPort = QStringLiteral("/dev/ttyUSB0");
     const SettingsForm::Loaded loaded = form.load();
-    EXPECT_EQ(loaded.fields.RateL, QStringLiteral("16"));
-    EXPECT_EQ(loaded.fields.Rateh, QStringLiteral("0.077"));
-    EXPECT_EQ(loaded.fields.kurs, QStringLiteral("1.68"));
-    EXPECT_EQ(loaded.fields.excel, QStringLiteral("c:\\excel\\excel.exe"));
-    EXPECT_EQ(loaded.fields.Macro, QStringLiteral("c:\\costs.xlm"));
-    EXPECT_EQ(loaded.fields.Macro1, QStringLiteral("c:\\costsr.xlm"));
-    EXPECT_EQ(loaded.fields.Text1, QStringLiteral("/dev/ttyUSB0"));
-    EXPECT_EQ(loaded.fields.fname, QStringLiteral("c:\\data\\"));
+    EXPECT_EQ(loaded.fields, (SettingsFieldTexts{
+                                 .hourlyRate = QStringLiteral("16"),
+                                 .daytimeExtraRate = QStringLiteral("0.077"),
+                                 .excelPath = QStringLiteral("c:\\excel\\excel.exe"),
+                                 .chartMacroPath = QStringLiteral("c:\\costs.xlm"),
+                                 .reportMacroPath = QStringLiteral("c:\\costsr.xlm"),
+                                 .comPort = QStringLiteral("/dev/ttyUSB0"),
+                                 .exchangeRate = QStringLiteral("1.68"),
+                                 .dataDirectory = QStringLiteral("c:\\data\\"),
+                             }));
     EXPECT_TRUE(costsEnabled.isEmpty()) << "loading leaves the main window alone";
 }
 
@@ -137,16 +135,18 @@ TEST_F(SettingsFormTest, FullSaveWritesTheKeysInOrderAndReplacesKursInPlace) {
     EXPECT_EQ(readSetting(settingsSection, QStringLiteral("kurs"), QString(), file),
               QStringLiteral("168"));
     EXPECT_TRUE(dialogs.shown.isEmpty());
-    EXPECT_EQ(settings.hourlyRate, 16.5);
-    EXPECT_EQ(settings.daytimeExtraRate, 0.29);
-    EXPECT_EQ(settings.exchangeRate, 1.68);
-    EXPECT_EQ(settings.excelPath, QStringLiteral("c:\\excel\\excel.exe"));
-    EXPECT_EQ(settings.chartMacroPath, QStringLiteral("c:\\excel\\costs.xlm"));
-    EXPECT_EQ(settings.reportMacroPath, QStringLiteral("c:\\excel\\costsr.xlm"));
-    EXPECT_EQ(settings.dataDirectory, QStringLiteral("c:\\tarvio\\"));
-    EXPECT_EQ(settings.journalPath, QStringLiteral("c:\\tarvio\\cost.tvc"));
-    EXPECT_EQ(settings.comPort, QStringLiteral("3"));
-    EXPECT_EQ(settings.spreadsheetLanguage, QStringLiteral("E"));
+    EXPECT_EQ(settings, (ProgramSettings{
+                            .daytimeExtraRate = 0.29,
+                            .hourlyRate = 16.5,
+                            .exchangeRate = 1.68,
+                            .dataDirectory = QStringLiteral("c:\\tarvio\\"),
+                            .journalPath = QStringLiteral("c:\\tarvio\\cost.tvc"),
+                            .excelPath = QStringLiteral("c:\\excel\\excel.exe"),
+                            .chartMacroPath = QStringLiteral("c:\\excel\\costs.xlm"),
+                            .reportMacroPath = QStringLiteral("c:\\excel\\costsr.xlm"),
+                            .spreadsheetLanguage = QStringLiteral("E"),
+                            .comPort = QStringLiteral("3"),
+                        }));
 
     const ProgramSettings next = loadSettings(file, QDateTime::currentDateTime()).settings;
     EXPECT_EQ(next.exchangeRate, 1.68) << "read back at the next start as saved";
@@ -156,7 +156,7 @@ TEST_F(SettingsFormTest, FullSaveWritesTheKeysInOrderAndReplacesKursInPlace) {
 
 TEST_F(SettingsFormTest, SaveWithoutAFileWritesTheNineKeysInOrder) {
     SettingsFieldTexts fields = goodFields();
-    fields.RateL = QStringLiteral("7.705");
+    fields.hourlyRate = QStringLiteral("7.705");
     ASSERT_EQ(form.save(fields), Outcome::CloseInfoThenSettings);
     EXPECT_EQ(QString::fromUtf8(stored()),
               QStringLiteral("[Tarvio]\nRateH=29\nRateL=771\nkurs=168\nExcel=c:\\excel\\excel.exe\n"
@@ -174,24 +174,24 @@ TEST_F(SettingsFormTest, EachPathCheckFailsInTurnAndNothingIsWritten) {
         QString message;
         int listings; // the checks that ran, the failing one included
     } cases[] = {
-        {&SettingsFieldTexts::excel, QStringLiteral("c:\\excel\\excl.exe"),
+        {&SettingsFieldTexts::excelPath, QStringLiteral("c:\\excel\\excl.exe"),
          "Excel not present at c:\\excel\\excl.exe" + cr +
              "Specify full File like c:\\excel\\excel.exe",
          1},
-        {&SettingsFieldTexts::Macro, QStringLiteral("c:\\costs.xlm"),
+        {&SettingsFieldTexts::chartMacroPath, QStringLiteral("c:\\costs.xlm"),
          "Macro not present at c:\\costs.xlm" + cr + "Specify full File like c:\\excel\\costs.xlm",
          2},
-        {&SettingsFieldTexts::Macro1, QString(),
+        {&SettingsFieldTexts::reportMacroPath, QString(),
          "Macro not present at " + cr + "Specify full File like c:\\excel\\costsr.xlm", 2},
-        {&SettingsFieldTexts::fname, QStringLiteral("c:\\nodata\\"),
+        {&SettingsFieldTexts::dataDirectory, QStringLiteral("c:\\nodata\\"),
          "Directory does not exist c:\\nodata\\" + cr + "Specify directory like c:\\excel\\", 4},
-        {&SettingsFieldTexts::fname, QString(),
+        {&SettingsFieldTexts::dataDirectory, QString(),
          "Directory does not exist " + cr + "Specify directory like c:\\excel\\", 3},
     };
     for (const auto& c : cases) {
         SettingsFieldTexts fields = goodFields();
         fields.*(c.field) = c.text;
-        fields.RateL = QStringLiteral("not even a number"); // the paths come first
+        fields.hourlyRate = QStringLiteral("not even a number"); // the paths come first
         files.calls.clear();
         dialogs.shown.clear();
 
@@ -205,7 +205,7 @@ TEST_F(SettingsFormTest, EachPathCheckFailsInTurnAndNothingIsWritten) {
 TEST_F(SettingsFormTest, DisabledFieldsAreCheckedAsWell) {
     form.chooseLanguage(Language::NotInstalled);
     SettingsFieldTexts fields = goodFields();
-    fields.Macro1 = QStringLiteral("c:\\excel\\gone.xlm");
+    fields.reportMacroPath = QStringLiteral("c:\\excel\\gone.xlm");
     EXPECT_EQ(form.save(fields), Outcome::Stay);
     EXPECT_EQ(dialogs.shown.size(), 1);
     expectNothingChanged("<missing>");
@@ -213,8 +213,8 @@ TEST_F(SettingsFormTest, DisabledFieldsAreCheckedAsWell) {
 
 TEST_F(SettingsFormTest, PathChecksAskForTheirKindAndKeepWildcards) {
     SettingsFieldTexts fields = goodFields();
-    fields.excel = QStringLiteral("c:\\excel\\ex*.exe");
-    files.entries[fields.excel] = {QStringLiteral("EXCEL.EXE")};
+    fields.excelPath = QStringLiteral("c:\\excel\\ex*.exe");
+    files.entries[fields.excelPath] = {QStringLiteral("EXCEL.EXE")};
     ASSERT_EQ(form.save(fields), Outcome::CloseInfoThenSettings);
     EXPECT_EQ(files.calls,
               (QStringList{"list c:\\excel\\ex*.exe files", "list c:\\excel\\costs.xlm files",
@@ -226,9 +226,9 @@ TEST_F(SettingsFormTest, DirectoryPassesWithAndWithoutItsBackslash) {
     files.entries[QStringLiteral("c:\\excel\\excel.exe")] += QStringLiteral("COSTS.XLM");
     for (const char* directory : {"c:\\tarvio\\", "c:\\tarvio", "c:\\", "c:\\excel\\excel.exe"}) {
         SettingsFieldTexts fields = goodFields();
-        fields.fname = QString::fromLatin1(directory);
+        fields.dataDirectory = QString::fromLatin1(directory);
         EXPECT_EQ(form.save(fields), Outcome::CloseInfoThenSettings) << directory;
-        EXPECT_EQ(settings.journalPath, fields.fname + QStringLiteral("cost.tvc"));
+        EXPECT_EQ(settings.journalPath, fields.dataDirectory + QStringLiteral("cost.tvc"));
     }
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
 }
@@ -238,7 +238,7 @@ TEST_F(SettingsFormTest, FilePathNamingADirectoryFailsTheFileCheck) {
     files.entries[QStringLiteral("c:\\excel\\")] = {QStringLiteral("EXCEL.EXE")};
     for (const char* directory : {"c:\\excel", "c:\\excel\\"}) {
         SettingsFieldTexts fields = goodFields();
-        fields.excel = QString::fromLatin1(directory);
+        fields.excelPath = QString::fromLatin1(directory);
         dialogs.shown.clear();
         EXPECT_EQ(form.save(fields), Outcome::Stay) << directory;
         EXPECT_EQ(dialogs.shown,
@@ -256,11 +256,11 @@ TEST_F(SettingsFormTest, RateThatIsNoNumberIsRefusedByName) {
         const char* text;
         QString message;
     } cases[] = {
-        {&SettingsFieldTexts::Rateh, "",
+        {&SettingsFieldTexts::daytimeExtraRate, "",
          "Daytime extra $: is not a number" + cr + "Enter a number like 7.70"},
-        {&SettingsFieldTexts::RateL, "16 $",
+        {&SettingsFieldTexts::hourlyRate, "16 $",
          "Rate in $: is not a number" + cr + "Enter a number like 16.00"},
-        {&SettingsFieldTexts::kurs, "1.6.8",
+        {&SettingsFieldTexts::exchangeRate, "1.6.8",
          "Exchange Rate: is not a number" + cr + "Enter a number like 1.68"},
     };
     for (const auto& c : cases) {

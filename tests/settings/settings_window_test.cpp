@@ -1,3 +1,4 @@
+#include "meter/ui/main_window.h"
 #include "settings/ui/settings_window.h"
 #include "windows/program_windows_fixture.h"
 #include "windows/ui/info_window.h"
@@ -21,13 +22,12 @@ protected:
              {"c:\\excel\\excel.exe", "c:\\excel\\costs.xlm", "c:\\excel\\costsr.xlm",
               "c:\\costs.xlm", "c:\\costsr.xlm", "c:\\data", "c:\\tarvio"})
             program.files.entries[QString::fromLatin1(path)] = {QStringLiteral("ENTRY")};
-        program.windows.mainWindow.setReportingEnabled = [this](bool enabled) {
-            costsEnabled << enabled;
-        };
     }
 
     SettingsWindow* open() {
         SettingsWindow* window = program.windows.settingsWindow.show();
+        QObject::connect(window, &SettingsWindow::reportingEnabledChanged,
+                         [this](bool enabled) { costsEnabled << enabled; });
         program.windows.info.show();
         return window;
     }
@@ -180,11 +180,15 @@ TEST_F(SettingsWindowTest, CancelAnsweredNoStaysWithTheEdits) {
     EXPECT_EQ(stored(), QByteArray("<missing>"));
 }
 
-TEST_F(SettingsWindowTest, WorksWithoutTheMainWindowsHook) {
-    program.windows.mainWindow.setReportingEnabled = nullptr;
+TEST_F(SettingsWindowTest, TheLanguageChoiceReachesTheMainWindowsCostsButton) {
+    const auto* costs =
+        program.windows.mainWindow().control<QPushButton>(QStringLiteral("Command5"));
     open();
     click(option("Option3"));
     EXPECT_EQ(program.windows.settings.spreadsheetLanguage, QStringLiteral("N"));
+    EXPECT_FALSE(costs->isEnabled());
+    click(option("Option2"));
+    EXPECT_TRUE(costs->isEnabled());
 }
 
 TEST_F(SettingsWindowTest, EachOpeningReloadsAndClosingOtherwiseWritesNothing) {

@@ -11,6 +11,7 @@ class LocaleStandardNumber : public Formats {
 public:
     explicit LocaleStandardNumber(QLocale locale) : locale_(std::move(locale)) {}
     QString longTime(qint64) const override { return QString(); }
+    QString duration(qint64) const override { return QString(); }
     QString shortDate(const QDate&) const override { return QString(); }
     QString currency(double) const override { return QString(); }
     QString standardNumber(double value) const override { return locale_.toString(value, 'f', 2); }

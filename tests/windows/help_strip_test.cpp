@@ -25,7 +25,7 @@ protected:
     void moveOverBackground() {
         const QPoint gap(window->twips().toPixelsX(810), window->twips().toPixelsY(1600));
         ASSERT_EQ(window->childAt(gap), nullptr);
-        moveOver(window.get(), gap);
+        moveOver(window, gap);
     }
 
     HelpWindow* strip() { return hub().help.get(); }
@@ -93,14 +93,14 @@ TEST_F(HelpStripTest, ItsTimerUnloadsIt) {
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 5000);
 
-    shown->timer1Timer();
+    shown->closeTimerTicked();
     EXPECT_FALSE(hub().help.isLoaded());
     EXPECT_FALSE(helpShown());
     EXPECT_FALSE(timer->isActive()) << "an unloaded strip keeps no timer running";
 
     hover("Command3");
     ASSERT_TRUE(hub().help.isLoaded());
-    shown->timer1Timer(); // the old strip, not yet deleted, leaves the new one alone
+    shown->closeTimerTicked(); // the old strip, not yet deleted, leaves the new one alone
     EXPECT_TRUE(hub().help.isLoaded());
     EXPECT_TRUE(helpShown());
 }

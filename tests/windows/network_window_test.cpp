@@ -3,12 +3,50 @@
 #include "windows/ui/network_window.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/prctl.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
+
+// How many copies of the text, in UTF-16 as a QString holds it, the writable
+// memory of this process holds. The text itself is given as 8-bit characters,
+// so the needle is no copy of its own.
+int utf16CopiesInMemory(const std::string& text) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    const int memory = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+    int copies = 0;
+    std::vector<unsigned char> region;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 2 || !fields[1].startsWith("rw"))
+            continue;
+        const QList<QByteArray> range = fields[0].split('-');
+        const quint64 begin = range.value(0).toULongLong(nullptr, 16);
+        const quint64 end = range.value(1).toULongLong(nullptr, 16);
+        region.assign(end - begin, 0);
+        if (::pread(memory, region.data(), region.size(), off_t(begin)) <= 0)
+            continue;
+        for (std::size_t at = 0; at + 2 * text.size() <= region.size(); ++at) {
+            std::size_t i = 0;
+            while (i < text.size() && region[at + 2 * i] == (unsigned char)text[i] &&
+                   region[at + 2 * i + 1] == 0)
+                ++i;
+            copies += i == text.size();
+        }
+    }
+    ::close(memory);
+    return copies;
+}
 
 struct Entries {
     QString server, resource, driveLetter, password;
@@ -18,10 +56,8 @@ class NetworkWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         window = program.windows.network.show();
-        window->switchReportingDrive = [this](const QString& localName) {
-            handedToReporting << localName;
-            return false; // as for a letter that names no drive
-        };
+        QObject::connect(window, &NetworkWindow::driveAssigned,
+                         [this](const QString& localName) { handedToReporting << localName; });
     }
 
     QComboBox* combo(const char* name) const {
@@ -158,6 +194,22 @@ TEST_F(NetworkWindowTest, AssignClearsThePasswordFieldAndKeepsTheOtherEntries) {
     EXPECT_EQ(field("Text2")->text(), QString()) << "the undo history keeps no characters";
 }
 
+TEST_F(NetworkWindowTest, NoCopyOfThePasswordWaitsWithTheResultMessage) {
+    const std::string password = "Zq7-Kp3Wv9-Lm2x"; // typed key by key: no whole copy of it
+    for (const char key : password)
+        QTest::keyClick(field("Text2"), key);
+    ASSERT_EQ(utf16CopiesInMemory(password), 1) << "the field holds it while it is typed";
+    program.networkDrives.keepPasswords = false;
+    int copiesWhileShown = -1;
+    program.dialogs.whileShown = [&] { copiesWhileShown = utf16CopiesInMemory(password); };
+    press("Command1");
+    EXPECT_EQ(copiesWhileShown, 0);
+}
+
+TEST_F(NetworkWindowTest, NoCoreDumpOnceAPasswordCanBeTyped) {
+    EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+}
+
 TEST_F(NetworkWindowTest, CancelHidesTheWindowAndANewOpeningShowsTheSameEntries) {
     type({"SRV1", "DATA", "F:", "secret"});
     press("Command2");
@@ -174,13 +226,13 @@ TEST_F(NetworkWindowTest, CancelHidesTheWindowAndANewOpeningShowsTheSameEntries)
 TEST(NetworkWindow, AssignLoadsAnUnloadedReportingWindowWithoutShowingIt) {
     ProgramWindowsOnFakes program;
     NetworkWindow* window = program.windows.network.show();
-    ASSERT_FALSE(program.windows.dialog.isLoaded());
+    ASSERT_FALSE(program.windows.reporting.isLoaded());
 
     QTest::keyClicks(window->control<QLineEdit>(QStringLiteral("Text1")), QStringLiteral("Q:"));
     QTest::mouseClick(window->control<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
 
-    EXPECT_TRUE(program.windows.dialog.isLoaded());
-    EXPECT_FALSE(program.windows.dialog.isVisible());
+    EXPECT_TRUE(program.windows.reporting.isLoaded());
+    EXPECT_FALSE(program.windows.reporting.isVisible());
     EXPECT_TRUE(program.windows.network.isVisible()) << "no drive Q: ends nothing";
     EXPECT_EQ(program.dialogs.shown.size(), 1);
 }

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "app/program_windows.h"
 #include "fakes/fake_services.h"
 #include "fakes/qt_printers.h"
 #include "fakes/widget_test_support.h"
-#include "meter/ui/program_windows.h"
 
-// The window hub on fakes, with the named formats of one locale.
+// The program's windows on fakes, with the named formats of one locale. The
+// main window is made with them, so the application must be there first.
 struct ProgramWindowsOnFakes : FakeServices {
     explicit ProgramWindowsOnFakes(const QLocale& locale = QLocale(QLocale::English,
                                                                    QLocale::UnitedStates))
-        : FakeServices(locale), windows(services()) {
-        ensureApplication();
-    }
+        : FakeServices((ensureApplication(), locale)),
+          windows(services(), settingsFile, autostart()) {}
     ~ProgramWindowsOnFakes() {
         windows.unloadAll();
         runDeferredDeletes();

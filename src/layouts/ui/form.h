@@ -14,7 +14,7 @@
 //     public:
 //         NetworkWindow() : Form(networkLayout()) {
 //             connect(control<QPushButton>("Command2"), &QPushButton::clicked, this,
-//                     &NetworkWindow::command2Click);
+//                     &NetworkWindow::closeClicked);
 //         }
 //     protected:
 //         void load() override { ... }

@@ -37,8 +37,11 @@ public:
     using Factory = std::function<std::unique_ptr<T>()>;
 
     explicit FormSlot(Factory create) : factory(std::move(create)) {}
-    FormSlot() requires std::default_initializable<T>
-        : factory([] { return std::make_unique<T>(); }) {}
+    // A template, so that a slot of a window class only declared here can be a
+    // member: clang checks the constraint of a plain constructor at once.
+    template <class Window = T>
+    requires std::default_initializable<Window> FormSlot()
+        : factory([] { return std::make_unique<Window>(); }) {}
 
     // The window, or nullptr while it is not loaded.
     T* get() const { return static_cast<T*>(current()); }

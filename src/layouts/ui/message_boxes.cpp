@@ -45,10 +45,11 @@ std::unique_ptr<QMessageBox> MessageBoxes::makeInformBox(const QString& text, co
 }
 
 std::unique_ptr<QMessageBox> MessageBoxes::makeQuestionBox(const QString& text,
-                                                           const QString& title) const {
+                                                           const QString& title,
+                                                           DefaultAnswer defaultAnswer) const {
     auto box = makeBox(parentWidget, text, title, QMessageBox::Question,
                        QMessageBox::Yes | QMessageBox::No);
-    box->setDefaultButton(QMessageBox::Yes);
+    box->setDefaultButton(defaultAnswer == DefaultAnswer::No ? QMessageBox::No : QMessageBox::Yes);
     box->setEscapeButton(QMessageBox::No);
     return box;
 }
@@ -57,6 +58,7 @@ void MessageBoxes::inform(const QString& text, const QString& title, Icon icon) 
     makeInformBox(text, title, icon)->exec();
 }
 
-bool MessageBoxes::askYesNo(const QString& text, const QString& title) {
-    return makeQuestionBox(text, title)->exec() == QMessageBox::Yes;
+bool MessageBoxes::askYesNo(const QString& text, const QString& title,
+                            DefaultAnswer defaultAnswer) {
+    return makeQuestionBox(text, title, defaultAnswer)->exec() == QMessageBox::Yes;
 }

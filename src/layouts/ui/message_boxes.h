@@ -15,12 +15,15 @@ public:
 
     void inform(const QString& text, const QString& title = QString(),
                 Icon icon = Icon::None) override;
-    bool askYesNo(const QString& text, const QString& title = QString()) override;
+    bool askYesNo(const QString& text, const QString& title = QString(),
+                  DefaultAnswer defaultAnswer = DefaultAnswer::Yes) override;
 
     // The boxes as shown, for a look without running them.
     std::unique_ptr<QMessageBox> makeInformBox(const QString& text, const QString& title,
                                                Icon icon) const;
-    std::unique_ptr<QMessageBox> makeQuestionBox(const QString& text, const QString& title) const;
+    std::unique_ptr<QMessageBox>
+    makeQuestionBox(const QString& text, const QString& title,
+                    DefaultAnswer defaultAnswer = DefaultAnswer::Yes) const;
 
 private:
     QWidget* parentWidget;

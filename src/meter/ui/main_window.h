@@ -3,34 +3,49 @@
 #include "journal/saving_and_leaving.h"
 #include "layouts/ui/form.h"
 #include "meter/cost_meter_tick.h"
-#include "meter/ui/program_windows.h"
+#include "meter/meter_state.h"
+#include "platform/platform_services.h"
+#include "settings/program_settings.h"
+#include "settings/settings_file.h"
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
 
 // The main window, form `Tarvio`: the live meter and the buttons that start,
-// pause, save and leave, and open the other windows. It owns the state every
-// window shares (ProgramWindows) for the whole run. It loads itself on
-// construction: info.ini is read then, so the settings file must be in place.
+// pause, save and leave. The buttons that open other windows only say so by
+// their signals; the program decides what opens. The settings and the meter
+// state belong to the program and live for the whole run. The window loads
+// itself on construction: info.ini is read then, so it must be in place.
 class MainWindow : public Form {
     Q_OBJECT
 public:
-    explicit MainWindow(PlatformServices services);
+    MainWindow(PlatformServices services, const SettingsFile& settingsFile,
+               ProgramSettings& settings, MeterState& meter);
     ~MainWindow() override;
 
-    ProgramWindows& programWindows() { return windows; }
     bool alwaysOnTop() const { return onTop; }
     bool isMetering() const;
     bool hasLeft() const { return hasLeftProgram; }
     const QString& serialDevice() const { return device; }
 
-    // Timer1's handler, public so that a test can run a tick without waiting.
-    void timer1Timer();
+    // "&Costs" follows whether a spreadsheet program is there.
+    void setReportingEnabled(bool enabled);
+    // The reporting actions stop the meter without touching "&Pause".
+    void stopMetering();
+
+    // The meter timer's handler, public so that a test can run a tick without waiting.
+    void meterTimerTicked();
 
 signals:
-    // The user has left: every other window is unloaded and the program
-    // should end now.
+    void costsRequested();
+    void settingsRequested();
+    void explanationRequested();
+    // Mouse moves for the help strip: over a button (by its control name), or
+    // over the bare background.
+    void buttonHovered(const QString& buttonName);
+    void backgroundHovered();
+    // The user has left: the program should unload every other window and end now.
     void programEnded();
 
 protected:
@@ -42,19 +57,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void command1Click(); // "&Start"
-    void command2Click(); // "Sa&ve"
-    void command3Click(); // "&Exit"
-    void command4Click(); // "&Pause" / "&Resume"
-    void command5Click(); // "&Costs"
-    void command6Click(); // "S&ettings"
-    void command7Click(); // "Top of Desk"
-    void command8Click(); // "Ex&plain Costs"
-    void buttonMouseMove(const QString& buttonName);
-    void backgroundMouseMove();
+    void startClicked();
+    void saveClicked();
+    void exitClicked();
+    void pauseOrResumeClicked();
+    void topOfDeskClicked();
 
-    void connectButtons();
-    void setHooks();
+    void connectControls();
     void showMeter();
     void startMetering();
     // True when the program is to end; false when the user stays.
@@ -65,14 +74,32 @@ private:
     SavingContext savingContext();
     WindowPosition positionInTwips() const;
 
-    QPushButton* button(const char* name) const;
-    QLabel* label(const char* name) const;
-    QTimer* timer1() const { return timer(QStringLiteral("Timer1")); }
+    PlatformServices platform;
+    const SettingsFile& settingsFile;
+    ProgramSettings& settings;
+    MeterState& meter;
 
-    ProgramWindows windows;
+    QPushButton* const startButton;
+    QPushButton* const saveButton;
+    QPushButton* const exitButton;
+    QPushButton* const pauseButton;
+    QPushButton* const costsButton;
+    QPushButton* const settingsButton;
+    QPushButton* const topOfDeskButton;
+    QPushButton* const explainButton;
+    QLabel* const totalConnectTimeLabel;
+    QLabel* const highTimeLabel;
+    QLabel* const lowTimeLabel;
+    QLabel* const currentRateLabel;
+    QLabel* const totalCostLabel;
+    QLabel* const modeLabel;
+    QCheckBox* const lineBusyCheck;
+    QCheckBox* const extendedModeCheck;
+    QTimer* const meterTimer;
+
     QString device;       // the serial device the tick probes, fixed at load
     bool onTop = false;   // alwaysOnTop
-    bool ticking = false; // a tick is under way: Timer1 must not start another inside it
+    bool ticking = false; // a tick is under way: the timer must not start another inside it
     bool askingToLeave = false;
     bool hasLeftProgram = false;
 };

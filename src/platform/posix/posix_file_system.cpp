@@ -1,8 +1,9 @@
 #include "platform/posix/posix_file_system.h"
 
+#include "platform/durable_file.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -39,6 +40,22 @@ bool renameRefusing(const QByteArray& from, const QByteArray& to) {
     return true;
 }
 
+// Opens without waiting: a FIFO or a device in a file's place must not hold
+// up the program. Anything but a regular file, or a link to one, is refused.
+// A new file is the owner's alone: it holds what the user spent.
+int openRegularFile(const QString& nativePath, int flags) {
+    const int fd = ::open(nativeBytes(nativePath).constData(),
+                          flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Splits "c:\data\*.tvc" into its directory ("c:\data\") and name pattern.
 std::pair<QString, QString> splitPattern(const QString& pattern) {
     const qsizetype slash = std::max(pattern.lastIndexOf(u'\\'), pattern.lastIndexOf(u'/'));
@@ -57,15 +74,15 @@ bool PosixFileSystem::appendLine(const QString& path, const QByteArray& line) {
     const QString native = paths_.toNative(path);
     if (native.isEmpty())
         return false;
-    const int fd =
-        ::open(nativeBytes(native).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = openRegularFile(native, O_WRONLY | O_APPEND | O_CREAT);
     if (fd < 0)
         return false;
     struct stat before {};
     const bool sized = ::fstat(fd, &before) == 0;
-    const bool written = writeWhole(fd, line);
-    // A short write (a full disk) would leave half a line that the next try
-    // appends to; take it back.
+    // The line counts as written once it is on the disk; a line that is not
+    // would be written again later, so it is taken back, as half a line of a
+    // short write (a full disk) is, or the next try would append to it.
+    const bool written = writeWhole(fd, line) && ::fdatasync(fd) == 0;
     if (!written && sized)
         (void)::ftruncate(fd, before.st_size);
     return ::close(fd) == 0 && written;
@@ -84,25 +101,20 @@ bool PosixFileSystem::copyFile(const QString& from, const QString& to) {
     const QString nativeTo = paths_.toNative(to);
     if (nativeFrom.isEmpty() || nativeTo.isEmpty())
         return false;
-    QFile source(nativeFrom);
-    if (!source.open(QIODevice::ReadOnly))
+    const int fd = openRegularFile(nativeFrom, O_RDONLY);
+    if (fd < 0)
         return false;
-    QSaveFile destination(nativeTo);
-    if (!destination.open(QIODevice::WriteOnly))
+    QFile source;
+    if (!source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return false;
-    constexpr qint64 chunkSize = 64 * 1024;
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(chunkSize);
-        if (chunk.isEmpty() && source.error() != QFileDevice::NoError) {
-            destination.cancelWriting();
-            break;
-        }
-        if (destination.write(chunk) != chunk.size()) {
-            destination.cancelWriting();
-            break;
-        }
     }
-    return destination.commit();
+    if (source.size() > maxCopySize)
+        return false;
+    const QByteArray contents = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        return false;
+    return replaceFileDurably(nativeTo, contents);
 }
 
 QStringList PosixFileSystem::matchingEntries(const QString& pattern, EntryKinds kinds) {

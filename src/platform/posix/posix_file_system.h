@@ -7,14 +7,20 @@
 // A drive letter without a link fails a step as a missing directory would.
 class PosixFileSystem : public FileSystem {
 public:
+    // Journals grow by one short line per period; a file far larger is no journal.
+    static constexpr qint64 maxCopySize = 256 * 1024 * 1024;
+
     explicit PosixFileSystem(DosPaths paths);
 
+    // Only to a regular file (or a link to one), never waiting for a FIFO or a
+    // device; true once the line is on the disk. A new journal gets mode 0600.
     bool appendLine(const QString& path, const QByteArray& line) override;
     // Atomic and refusing, even where another program creates the destination
     // at the same moment.
     bool renameFile(const QString& from, const QString& to) override;
-    // Writes a temporary file beside the destination and renames it over, so
-    // a failed copy never leaves half a file.
+    // Replaces the destination in one step (replaceFileDurably), so a failed
+    // copy never leaves half a file and keeps the old one. The source must be a
+    // regular file of at most maxCopySize bytes.
     bool copyFile(const QString& from, const QString& to) override;
     // The name part is a wildcard pattern ("*" and "?"), matched without regard
     // to case; "*.*" matches every name, as it does on DOS. Sorted by name;

@@ -19,6 +19,21 @@ bool isWindowsProgram(const QString& path) {
     return file.open(QIODevice::ReadOnly) && file.read(2) == "MZ";
 }
 
+// Like a lookup of executables on PATH, but a Windows program counts without
+// the execute bit: under a Wine prefix they usually have none.
+QString findOnPath(const QString& name) {
+    const QString found = QStandardPaths::findExecutable(name);
+    if (!found.isEmpty())
+        return found;
+    const QString path = QString::fromLocal8Bit(qgetenv("PATH"));
+    for (const QString& folder : path.split(u':', Qt::SkipEmptyParts)) {
+        const QString candidate = folder + u'/' + name;
+        if (QFileInfo(candidate).isFile() && isWindowsProgram(candidate))
+            return candidate;
+    }
+    return QString();
+}
+
 bool namesFolder(const QString& program) {
     return program.contains(u'/') || program.contains(u'\\') || program.contains(u':');
 }
@@ -92,9 +107,9 @@ QString PosixProgramLauncher::resolve(const QString& program) const {
     if (program.isEmpty())
         return QString();
     if (!namesFolder(program)) {
-        QString found = QStandardPaths::findExecutable(program);
+        QString found = findOnPath(program);
         if (found.isEmpty() && program.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
-            found = QStandardPaths::findExecutable(program.chopped(4));
+            found = findOnPath(program.chopped(4));
         return found;
     }
     return paths_.toNative(program);

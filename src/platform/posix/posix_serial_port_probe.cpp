@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -53,17 +54,25 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool processHasOpen(const QByteArray& fdFolder, const struct stat& device) {
+bool descriptorIsDevice(const QByteArray& descriptorPath, const struct stat& device) {
+    struct stat target {};
+    return stat(descriptorPath.constData(), &target) == 0 && sameFile(target, device);
+}
+
+QByteArray descriptorFolder(const QByteArray& pid) {
+    return "/proc/" + pid + "/fd";
+}
+
+// The process's descriptor on the device, as far as /proc lets us see.
+std::optional<int> descriptorOn(const QByteArray& pid, const struct stat& device) {
+    const QByteArray fdFolder = descriptorFolder(pid);
     DIR* folder = opendir(fdFolder.constData());
     if (!folder)
-        return false; // another user's process: we may not look
-    bool found = false;
+        return std::nullopt; // another user's process: we may not look
+    std::optional<int> found;
     while (const dirent* entry = readdir(folder)) {
-        struct stat target {};
-        const QByteArray path = fdFolder + '/' + entry->d_name;
-        if (entry->d_name[0] != '.' && stat(path.constData(), &target) == 0 &&
-            sameFile(target, device)) {
-            found = true;
+        if (entry->d_name[0] != '.' && descriptorIsDevice(fdFolder + '/' + entry->d_name, device)) {
+            found = atoi(entry->d_name);
             break;
         }
     }
@@ -71,19 +80,19 @@ bool processHasOpen(const QByteArray& fdFolder, const struct stat& device) {
     return found;
 }
 
-// Another process with the device open, as far as /proc lets us see.
-bool openByAnotherProcess(const struct stat& device) {
+// Another process with the device open, found by looking at every process.
+std::optional<PosixSerialPortProbe::Holder> findHolder(const struct stat& device) {
     DIR* processes = opendir("/proc");
     if (!processes)
-        return false;
+        return std::nullopt;
     const QByteArray ownPid = QByteArray::number(getpid());
-    bool found = false;
+    std::optional<PosixSerialPortProbe::Holder> found;
     while (const dirent* entry = readdir(processes)) {
         const QByteArray name(entry->d_name);
         if (name.isEmpty() || !std::isdigit(static_cast<unsigned char>(name[0])) || name == ownPid)
             continue;
-        if (processHasOpen("/proc/" + name + "/fd", device)) {
-            found = true;
+        if (const std::optional<int> fd = descriptorOn(name, device)) {
+            found = PosixSerialPortProbe::Holder{static_cast<pid_t>(name.toInt()), *fd};
             break;
         }
     }
@@ -120,9 +129,20 @@ bool PosixSerialPortProbe::canOpen(const QString& devicePath) {
         flock(fd, LOCK_UN);
     struct stat opened {};
     if (idle && fstat(fd, &opened) == 0)
-        idle = !openByAnotherProcess(opened);
+        idle = !heldByAnotherProcess(opened);
     close(fd);
     return idle;
+}
+
+bool PosixSerialPortProbe::heldByAnotherProcess(const struct stat& device) {
+    // A port stays with one program for a whole connection: one look at the
+    // descriptor found last time spares a walk through every process's.
+    if (lastHolder_ && descriptorIsDevice(descriptorFolder(QByteArray::number(lastHolder_->pid)) +
+                                              '/' + QByteArray::number(lastHolder_->fd),
+                                          device))
+        return true;
+    lastHolder_ = findHolder(device);
+    return lastHolder_.has_value();
 }
 
 bool PosixSerialPortProbe::lockedByLivingProcess(const QString& devicePath) const {

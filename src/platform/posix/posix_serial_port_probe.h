@@ -2,7 +2,12 @@
 
 #include "platform/serial_port_probe.h"
 
+#include <QFileInfo>
 #include <QStringList>
+#include <optional>
+#include <sys/types.h>
+
+struct stat;
 
 // Probes a serial device without touching its settings. The line counts as
 // held when the device cannot be opened (missing, no permission, opened
@@ -18,9 +23,19 @@ public:
     explicit PosixSerialPortProbe(QStringList lockFolders = defaultLockFolders());
 
     bool canOpen(const QString& devicePath) override;
+    bool exists(const QString& devicePath) const override { return QFileInfo::exists(devicePath); }
+
+    // A descriptor of another process on the port.
+    struct Holder {
+        pid_t pid = 0;
+        int fd = -1;
+    };
 
 private:
     bool lockedByLivingProcess(const QString& devicePath) const;
+    bool heldByAnotherProcess(const struct stat& device);
 
     QStringList lockFolders_;
+    // Where the port was found open at the last check, looked at first.
+    std::optional<Holder> lastHolder_;
 };

@@ -1,10 +1,7 @@
 #include "reporting/ui/reporting_window.h"
 
 #include "layouts/window_layouts.h"
-#include "meter/ui/program_windows.h"
 #include "reporting/program_path.h"
-#include "windows/ui/info_window.h"
-#include "windows/ui/network_window.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -44,25 +41,26 @@ QListWidgetItem* addDirectory(QListWidget& list, const QString& path, const QStr
 
 } // namespace
 
-ReportingWindow::ReportingWindow(ProgramWindows& program)
-    : Form(dialogLayout()), windows(program), model(program.services.dosPaths),
-      drive1(control<QComboBox>(QStringLiteral("Drive1"))),
-      dir1(control<QListWidget>(QStringLiteral("Dir1"))),
-      file1(control<QListWidget>(QStringLiteral("File1"))),
-      rfile(control<QLineEdit>(QStringLiteral("rfile"))),
-      command1(control<QPushButton>(QStringLiteral("Command1"))),
-      command2(control<QPushButton>(QStringLiteral("Command2"))) {
-    connect(drive1, &QComboBox::currentIndexChanged, this, &ReportingWindow::drive1Change);
-    connect(dir1, &QListWidget::itemActivated, this, &ReportingWindow::dir1Change);
+ReportingWindow::ReportingWindow(const DosPaths& dosPaths, const ProgramSettings& programSettings,
+                                 SpreadsheetDriver& driver)
+    : Form(dialogLayout()), settings(programSettings), spreadsheet(driver), model(dosPaths),
+      driveList(control<QComboBox>(QStringLiteral("Drive1"))),
+      directoryList(control<QListWidget>(QStringLiteral("Dir1"))),
+      journalList(control<QListWidget>(QStringLiteral("File1"))),
+      chosenJournalField(control<QLineEdit>(QStringLiteral("rfile"))),
+      chartButton(control<QPushButton>(QStringLiteral("Command1"))),
+      reportButton(control<QPushButton>(QStringLiteral("Command2"))),
+      exitButton(control<QPushButton>(QStringLiteral("Command3"))),
+      networkButton(control<QPushButton>(QStringLiteral("Command4"))) {
+    connect(driveList, &QComboBox::currentIndexChanged, this, &ReportingWindow::driveChosen);
+    connect(directoryList, &QListWidget::itemActivated, this, &ReportingWindow::directoryActivated);
     // A click chooses, as does Enter for the keyboard.
-    connect(file1, &QListWidget::itemClicked, this, &ReportingWindow::file1Click);
-    connect(file1, &QListWidget::itemActivated, this, &ReportingWindow::file1Click);
-    connect(command1, &QPushButton::clicked, this, &ReportingWindow::command1Click);
-    connect(command2, &QPushButton::clicked, this, &ReportingWindow::command2Click);
-    connect(control<QPushButton>(QStringLiteral("Command3")), &QPushButton::clicked, this,
-            &ReportingWindow::command3Click);
-    connect(control<QPushButton>(QStringLiteral("Command4")), &QPushButton::clicked, this,
-            &ReportingWindow::command4Click);
+    connect(journalList, &QListWidget::itemClicked, this, &ReportingWindow::journalChosen);
+    connect(journalList, &QListWidget::itemActivated, this, &ReportingWindow::journalChosen);
+    connect(chartButton, &QPushButton::clicked, this, &ReportingWindow::chartClicked);
+    connect(reportButton, &QPushButton::clicked, this, &ReportingWindow::reportClicked);
+    connect(exitButton, &QPushButton::clicked, this, &ReportingWindow::closeRequested);
+    connect(networkButton, &QPushButton::clicked, this, &ReportingWindow::networkRequested);
 }
 
 bool ReportingWindow::setDrive(const QString& localName) {
@@ -76,60 +74,51 @@ bool ReportingWindow::setDrive(const QString& localName) {
 }
 
 void ReportingWindow::load() {
-    model.load(windows.settings);
+    model.load(settings);
     showDrives();
     showDirectory();
     showFiles();
     showChosen();
 }
 
-void ReportingWindow::drive1Change(int index) {
+void ReportingWindow::driveChosen(int index) {
     // A drive that has gone since the list was filled leaves the old one shown.
-    model.setDrive(drive1->itemText(index));
+    model.setDrive(driveList->itemText(index));
     showDrives();
     showDirectory();
     showFiles();
 }
 
-void ReportingWindow::dir1Change(QListWidgetItem* item) {
+void ReportingWindow::directoryActivated(QListWidgetItem* item) {
     // An entry that has gone since the list was filled simply drops out.
     model.setDirectory(item->data(pathRole).toString());
     showDirectory();
     showFiles();
 }
 
-void ReportingWindow::file1Click(QListWidgetItem* item) {
+void ReportingWindow::journalChosen(QListWidgetItem* item) {
     model.chooseFile(item->text());
     showChosen();
 }
 
-void ReportingWindow::command1Click() {
-    finishAction(windows.spreadsheet.runChartAction(chosenJournal()));
+void ReportingWindow::chartClicked() {
+    finishAction(spreadsheet.runChartAction(chosenJournal()));
 }
 
-void ReportingWindow::command2Click() {
-    finishAction(windows.spreadsheet.runReportAction(chosenJournal()));
-}
-
-void ReportingWindow::command3Click() {
-    hide();
-    windows.info.hide();
-}
-
-void ReportingWindow::command4Click() {
-    windows.network.show();
+void ReportingWindow::reportClicked() {
+    finishAction(spreadsheet.runReportAction(chosenJournal()));
 }
 
 void ReportingWindow::showDrives() {
-    const QSignalBlocker quiet(drive1);
-    drive1->clear();
-    drive1->addItems(model.drives());
-    drive1->setCurrentIndex(drive1->findText(model.currentDrive(), Qt::MatchFixedString));
+    const QSignalBlocker quiet(driveList);
+    driveList->clear();
+    driveList->addItems(model.drives());
+    driveList->setCurrentIndex(driveList->findText(model.currentDrive(), Qt::MatchFixedString));
 }
 
 void ReportingWindow::showDirectory() {
-    const QSignalBlocker quiet(dir1);
-    dir1->clear();
+    const QSignalBlocker quiet(directoryList);
+    directoryList->clear();
     const QString& current = model.directoryPath();
     if (current.isEmpty())
         return;
@@ -137,32 +126,31 @@ void ReportingWindow::showDirectory() {
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     QListWidgetItem* currentItem = nullptr;
     for (qsizetype depth = 0; depth < way.size(); ++depth)
-        currentItem = addDirectory(*dir1, way[depth], shownName(way[depth]), depth, open);
+        currentItem = addDirectory(*directoryList, way[depth], shownName(way[depth]), depth, open);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     for (const QString& name : model.subdirectories())
-        addDirectory(*dir1, joinPath(current, name), name, way.size(), closed);
-    dir1->setCurrentItem(currentItem);
+        addDirectory(*directoryList, joinPath(current, name), name, way.size(), closed);
+    directoryList->setCurrentItem(currentItem);
 }
 
 void ReportingWindow::showFiles() {
-    file1->clear();
-    file1->addItems(model.journalFiles());
+    journalList->clear();
+    journalList->addItems(model.journalFiles());
 }
 
 void ReportingWindow::showChosen() {
-    rfile->setText(model.chosenText());
-    command1->setEnabled(model.actionsEnabled());
-    command2->setEnabled(model.actionsEnabled());
+    chosenJournalField->setText(model.chosenText());
+    chartButton->setEnabled(model.actionsEnabled());
+    reportButton->setEnabled(model.actionsEnabled());
 }
 
 ChosenJournal ReportingWindow::chosenJournal() const {
-    return ChosenJournal{rfile->text(), model.directoryPath()};
+    return ChosenJournal{chosenJournalField->text(), model.directoryPath()};
 }
 
 void ReportingWindow::finishAction(SpreadsheetActionResult result) {
     if (result != SpreadsheetActionResult::Completed)
         return;
     // Unloaded, not hidden: the next "&Costs" starts again from the load step.
-    windows.dialog.unload();
-    windows.info.unload();
+    emit actionCompleted();
 }

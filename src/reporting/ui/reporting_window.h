@@ -1,10 +1,11 @@
 #pragma once
 
 #include "layouts/ui/form.h"
+#include "platform/dos_paths.h"
 #include "reporting/journal_chooser_model.h"
 #include "reporting/spreadsheet_driver.h"
+#include "settings/program_settings.h"
 
-class ProgramWindows;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -23,7 +24,9 @@ class QPushButton;
 class ReportingWindow : public Form {
     Q_OBJECT
 public:
-    explicit ReportingWindow(ProgramWindows& windows);
+    // settings is read at each load; the driver does the two actions.
+    ReportingWindow(const DosPaths& dosPaths, const ProgramSettings& settings,
+                    SpreadsheetDriver& spreadsheet);
 
     // Switches Drive1 to the drive of the local name ("f:"; only the letter
     // and colon count), the directory and file lists following as for a
@@ -32,18 +35,24 @@ public:
 
     const JournalChooserModel& chooser() const { return model; }
 
+signals:
+    // "E&xit": this window and INFO are to be hidden.
+    void closeRequested();
+    // "&Network": the network window is to be shown.
+    void networkRequested();
+    // A spreadsheet action went through: this window and INFO are to be unloaded.
+    void actionCompleted();
+
 protected:
     // showJournalChooser
     void load() override;
 
 private:
-    void drive1Change(int index);
-    void dir1Change(QListWidgetItem* item);
-    void file1Click(QListWidgetItem* item);
-    void command1Click();
-    void command2Click();
-    void command3Click();
-    void command4Click();
+    void driveChosen(int index);
+    void directoryActivated(QListWidgetItem* item);
+    void journalChosen(QListWidgetItem* item);
+    void chartClicked();
+    void reportClicked();
 
     void showDrives();
     void showDirectory();
@@ -52,12 +61,15 @@ private:
     ChosenJournal chosenJournal() const;
     void finishAction(SpreadsheetActionResult result);
 
-    ProgramWindows& windows;
+    const ProgramSettings& settings;
+    SpreadsheetDriver& spreadsheet;
     JournalChooserModel model;
-    QComboBox* drive1;
-    QListWidget* dir1;
-    QListWidget* file1;
-    QLineEdit* rfile;
-    QPushButton* command1;
-    QPushButton* command2;
+    QComboBox* const driveList;
+    QListWidget* const directoryList;
+    QListWidget* const journalList;
+    QLineEdit* const chosenJournalField;
+    QPushButton* const chartButton;
+    QPushButton* const reportButton;
+    QPushButton* const exitButton;
+    QPushButton* const networkButton;
 };

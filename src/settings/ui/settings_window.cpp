@@ -1,64 +1,55 @@
 #include "settings/ui/settings_window.h"
 
 #include "layouts/window_layouts.h"
-#include "meter/ui/program_windows.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <array>
 
 namespace {
 
 struct FieldControl {
     const char* name;
     QString SettingsFieldTexts::*text;
+    bool spreadsheetOnly; // matters only when a spreadsheet program is there
 };
 
 // In the order the load fills them.
 constexpr std::array fieldControls{
-    FieldControl{"RateL", &SettingsFieldTexts::RateL},
-    FieldControl{"Rateh", &SettingsFieldTexts::Rateh},
-    FieldControl{"excel", &SettingsFieldTexts::excel},
-    FieldControl{"Macro", &SettingsFieldTexts::Macro},
-    FieldControl{"Macro1", &SettingsFieldTexts::Macro1},
-    FieldControl{"Text1", &SettingsFieldTexts::Text1},
-    FieldControl{"kurs", &SettingsFieldTexts::kurs},
-    FieldControl{"fname", &SettingsFieldTexts::fname},
+    FieldControl{"RateL", &SettingsFieldTexts::hourlyRate, false},
+    FieldControl{"Rateh", &SettingsFieldTexts::daytimeExtraRate, false},
+    FieldControl{"excel", &SettingsFieldTexts::excelPath, true},
+    FieldControl{"Macro", &SettingsFieldTexts::chartMacroPath, true},
+    FieldControl{"Macro1", &SettingsFieldTexts::reportMacroPath, true},
+    FieldControl{"Text1", &SettingsFieldTexts::comPort, false},
+    FieldControl{"kurs", &SettingsFieldTexts::exchangeRate, false},
+    FieldControl{"fname", &SettingsFieldTexts::dataDirectory, false},
 };
 
-// The fields that only matter when a spreadsheet program is there.
-constexpr std::array spreadsheetFields{"excel", "Macro", "Macro1"};
-
-struct OptionControl {
-    const char* name;
-    SettingsForm::Language language;
-};
-
-constexpr std::array optionControls{
-    OptionControl{"Option1", SettingsForm::Language::German},
-    OptionControl{"Option2", SettingsForm::Language::English},
-    OptionControl{"Option3", SettingsForm::Language::NotInstalled},
-};
+template <std::size_t... index> auto lookUpFields(const Form& form, std::index_sequence<index...>) {
+    return std::array<QLineEdit*, sizeof...(index)>{
+        form.control<QLineEdit>(QLatin1String(fieldControls[index].name))...};
+}
 
 } // namespace
 
-SettingsWindow::SettingsWindow(ProgramWindows& program)
-    : Form(settingsLayout()), windows(program),
-      form(program.settings, program.services.settingsFile, program.services.files,
-           program.services.dialogs, [&program](bool enabled) {
-               // The main window may not have put its hooks in place (tests).
-               if (program.mainWindow.setReportingEnabled)
-                   program.mainWindow.setReportingEnabled(enabled);
-           }) {
+SettingsWindow::SettingsWindow(ProgramSettings& settings, const SettingsFile& settingsFile,
+                               FileSystem& files, UserDialogs& dialogs)
+    : Form(settingsLayout()), form(settings, settingsFile, files, dialogs,
+                                   [this](bool enabled) { emit reportingEnabledChanged(enabled); }),
+      fields(lookUpFields(*this, std::make_index_sequence<fieldCount>())),
+      germanButton(control<QRadioButton>(QStringLiteral("Option1"))),
+      englishButton(control<QRadioButton>(QStringLiteral("Option2"))),
+      notInstalledButton(control<QRadioButton>(QStringLiteral("Option3"))) {
+    static_assert(fieldControls.size() == fieldCount);
     // clicked, not toggled: the load's own selection must not count as a choice.
-    for (const OptionControl& option : optionControls)
-        connect(optionButton(option.language), &QRadioButton::clicked, this,
-                [this, language = option.language] { optionClick(language); });
+    for (const Language language : {Language::German, Language::English, Language::NotInstalled})
+        connect(languageButton(language), &QRadioButton::clicked, this,
+                [this, language] { languageChosen(language); });
     connect(control<QPushButton>(QStringLiteral("Command1")), &QPushButton::clicked, this,
-            &SettingsWindow::command1Click);
+            &SettingsWindow::saveClicked);
     connect(control<QPushButton>(QStringLiteral("Command2")), &QPushButton::clicked, this,
-            &SettingsWindow::command2Click);
+            &SettingsWindow::cancelClicked);
 }
 
 void SettingsWindow::load() {
@@ -66,52 +57,50 @@ void SettingsWindow::load() {
     showFieldTexts(loaded.fields);
     // Without a known language the initial selection of the layout stays.
     if (loaded.selectedLanguage)
-        optionButton(*loaded.selectedLanguage)->setChecked(true);
+        languageButton(*loaded.selectedLanguage)->setChecked(true);
     enableSpreadsheetFields(loaded.spreadsheetFieldsEnabled);
 }
 
-QLineEdit* SettingsWindow::field(const char* name) const {
-    return control<QLineEdit>(QLatin1String(name));
-}
-
-QRadioButton* SettingsWindow::optionButton(Language language) const {
-    for (const OptionControl& option : optionControls)
-        if (option.language == language)
-            return control<QRadioButton>(QLatin1String(option.name));
-    return nullptr;
+QRadioButton* SettingsWindow::languageButton(Language language) const {
+    switch (language) {
+    case Language::German:
+        return germanButton;
+    case Language::English:
+        return englishButton;
+    case Language::NotInstalled:
+        break;
+    }
+    return notInstalledButton;
 }
 
 SettingsFieldTexts SettingsWindow::fieldTexts() const {
     SettingsFieldTexts texts;
-    for (const FieldControl& entry : fieldControls)
-        texts.*entry.text = field(entry.name)->text();
+    for (std::size_t i = 0; i < fieldCount; ++i)
+        texts.*fieldControls[i].text = fields[i]->text();
     return texts;
 }
 
 void SettingsWindow::showFieldTexts(const SettingsFieldTexts& texts) {
-    for (const FieldControl& entry : fieldControls)
-        field(entry.name)->setText(texts.*entry.text);
+    for (std::size_t i = 0; i < fieldCount; ++i)
+        fields[i]->setText(texts.*fieldControls[i].text);
 }
 
 void SettingsWindow::enableSpreadsheetFields(bool enabled) {
-    for (const char* name : spreadsheetFields)
-        field(name)->setEnabled(enabled);
+    for (std::size_t i = 0; i < fieldCount; ++i)
+        if (fieldControls[i].spreadsheetOnly)
+            fields[i]->setEnabled(enabled);
 }
 
-void SettingsWindow::optionClick(Language language) {
+void SettingsWindow::languageChosen(Language language) {
     enableSpreadsheetFields(form.chooseLanguage(language));
 }
 
-void SettingsWindow::command1Click() {
-    if (form.save(fieldTexts()) != SettingsForm::Outcome::CloseInfoThenSettings)
-        return;
-    windows.info.unload();
-    windows.settingsWindow.unload();
+void SettingsWindow::saveClicked() {
+    if (form.save(fieldTexts()) == SettingsForm::Outcome::CloseInfoThenSettings)
+        emit saved();
 }
 
-void SettingsWindow::command2Click() {
-    if (form.cancel() != SettingsForm::Outcome::CloseSettingsThenInfo)
-        return;
-    windows.settingsWindow.unload();
-    windows.info.unload();
+void SettingsWindow::cancelClicked() {
+    if (form.cancel() == SettingsForm::Outcome::CloseSettingsThenInfo)
+        emit cancelled();
 }

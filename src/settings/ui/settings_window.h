@@ -1,9 +1,14 @@
 #pragma once
 
 #include "layouts/ui/form.h"
+#include "platform/file_system.h"
+#include "platform/user_dialogs.h"
+#include "settings/program_settings.h"
+#include "settings/settings_file.h"
 #include "settings/settings_form.h"
 
-class ProgramWindows;
+#include <array>
+
 class QLineEdit;
 class QRadioButton;
 
@@ -12,24 +17,37 @@ class QRadioButton;
 class SettingsWindow : public Form {
     Q_OBJECT
 public:
-    explicit SettingsWindow(ProgramWindows& windows);
+    SettingsWindow(ProgramSettings& settings, const SettingsFile& settingsFile, FileSystem& files,
+                   UserDialogs& dialogs);
+
+signals:
+    // A language button has decided whether "&Costs" can be used.
+    void reportingEnabledChanged(bool enabled);
+    // "&Save" went through: INFO, then this window, are to be unloaded.
+    void saved();
+    // "&Cancel" was confirmed: this window, then INFO, are to be unloaded.
+    void cancelled();
 
 protected:
     void load() override;
 
 private:
     using Language = SettingsForm::Language;
+    static constexpr std::size_t fieldCount = 8;
 
-    QLineEdit* field(const char* name) const;
-    QRadioButton* optionButton(Language language) const;
+    QRadioButton* languageButton(Language language) const;
     SettingsFieldTexts fieldTexts() const;
     void showFieldTexts(const SettingsFieldTexts& texts);
     void enableSpreadsheetFields(bool enabled);
 
-    void optionClick(Language language);
-    void command1Click();
-    void command2Click();
+    void languageChosen(Language language);
+    void saveClicked();
+    void cancelClicked();
 
-    ProgramWindows& windows;
     SettingsForm form;
+    // In the order of the field table in the source.
+    const std::array<QLineEdit*, fieldCount> fields;
+    QRadioButton* const germanButton;
+    QRadioButton* const englishButton;
+    QRadioButton* const notInstalledButton;
 };

@@ -1,18 +1,20 @@
 #include "windows/ui/explain_window.h"
 
 #include "layouts/window_layouts.h"
-#include "meter/tariff.h"
-#include "meter/ui/program_windows.h"
-#include "windows/cost_explanation.h"
-#include "windows/ui/info_window.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 
-ExplainWindow::ExplainWindow(ProgramWindows& program) : Form(explainLayout()), windows(program) {
+ExplainWindow::ExplainWindow(const Formats& shownFormats, std::function<CostSituation()> situation)
+    : Form(explainLayout()), formats(shownFormats), situationNow(std::move(situation)),
+      connectAmountLabel(control<QLabel>(QStringLiteral("Label6"))),
+      connectReasonLabel(control<QLabel>(QStringLiteral("Label3"))),
+      networkAmountLabel(control<QLabel>(QStringLiteral("Label7"))),
+      networkReasonLabel(control<QLabel>(QStringLiteral("Label8"))),
+      totalLabel(control<QLabel>(QStringLiteral("Label10"))) {
     connect(control<QPushButton>(QStringLiteral("Command1")), &QPushButton::clicked, this,
-            &ExplainWindow::command1Click);
+            &ExplainWindow::closeRequested);
 }
 
 void ExplainWindow::showEvent(QShowEvent* event) {
@@ -24,27 +26,12 @@ void ExplainWindow::showEvent(QShowEvent* event) {
 }
 
 void ExplainWindow::computeFigures() {
-    const CostSituation situation{
-        .weekday = meterWeekday(windows.services.clock.now().date()),
-        .isHighCostTime = windows.meter.isHighCostTime,
-        .isExtendedMode = windows.meter.isExtendedMode,
-        .daytimeExtraRate = windows.settings.daytimeExtraRate,
-        .hourlyRate = windows.settings.hourlyRate,
-    };
-    const CostExplanation texts = explainCosts(situation, windows.services.formats, amountLocale);
-    windows.meter.currentWeekday = texts.weekday;
+    const CostExplanation texts = explainCosts(situationNow(), formats, amountLocale);
+    emit weekdayExplained(texts.weekday);
 
-    const auto setLabel = [this](const char* name, const QString& text) {
-        control<QLabel>(QLatin1String(name))->setText(text);
-    };
-    setLabel("Label6", texts.connectAmount);
-    setLabel("Label3", texts.connectReason);
-    setLabel("Label7", texts.networkAmount);
-    setLabel("Label8", texts.networkReason);
-    setLabel("Label10", texts.total);
-}
-
-void ExplainWindow::command1Click() {
-    windows.explain.hide();
-    windows.info.hide();
+    connectAmountLabel->setText(texts.connectAmount);
+    connectReasonLabel->setText(texts.connectReason);
+    networkAmountLabel->setText(texts.networkAmount);
+    networkReasonLabel->setText(texts.networkReason);
+    totalLabel->setText(texts.total);
 }

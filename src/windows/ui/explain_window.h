@@ -1,10 +1,13 @@
 #pragma once
 
 #include "layouts/ui/form.h"
+#include "platform/formats.h"
+#include "windows/cost_explanation.h"
 
 #include <QLocale>
+#include <functional>
 
-class ProgramWindows;
+class QLabel;
 class QShowEvent;
 
 // "Explain Costs": which hourly charges apply at the moment and why. The
@@ -13,18 +16,30 @@ class QShowEvent;
 class ExplainWindow : public Form {
     Q_OBJECT
 public:
-    explicit ExplainWindow(ProgramWindows& windows);
+    // situationNow tells the flags and rates of the moment, asked at each showing.
+    ExplainWindow(const Formats& formats, std::function<CostSituation()> situationNow);
 
     // The locale of the line amounts; the system's unless a test says otherwise.
     void setAmountLocale(const QLocale& locale) { amountLocale = locale; }
+
+signals:
+    // The weekday the figures were worked out for (1 Sunday .. 7 Saturday).
+    void weekdayExplained(int weekday);
+    // "&Exit": this window and INFO are to be hidden.
+    void closeRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void computeFigures();
-    void command1Click();
 
-    ProgramWindows& windows;
+    const Formats& formats;
+    std::function<CostSituation()> situationNow;
+    QLabel* const connectAmountLabel;
+    QLabel* const connectReasonLabel;
+    QLabel* const networkAmountLabel;
+    QLabel* const networkReasonLabel;
+    QLabel* const totalLabel;
     QLocale amountLocale = QLocale::system();
 };

@@ -2,7 +2,7 @@
 
 #include "layouts/ui/form.h"
 
-class ProgramWindows;
+class QLabel;
 
 // The help strip `help`: one line under the main window, made afresh for
 // every appearance and unloaded by its own timer or by a mouse move over the
@@ -11,13 +11,21 @@ class ProgramWindows;
 class HelpWindow : public Form {
     Q_OBJECT
 public:
-    explicit HelpWindow(ProgramWindows& windows);
+    // The strip places itself under the anchor's outer frame (the main
+    // window); without an anchor it stays where its table puts it.
+    explicit HelpWindow(const QWidget* anchor);
 
     void setHelpText(const QString& text);
     QString helpText() const;
 
-    // Timer1's handler, public so that a test can run it without waiting.
-    void timer1Timer();
+    // The close timer's handler, public so that a test can run it without waiting.
+    void closeTimerTicked();
+
+signals:
+    // The strip has moved into place, over whatever was under it.
+    void placed();
+    // The close timer has run out.
+    void closeTimeReached();
 
 protected:
     // Placement: directly under the main window's outer frame, left-aligned with it.
@@ -25,5 +33,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    ProgramWindows& windows;
+    const QWidget* const anchor;
+    QLabel* const helpLabel;
+    QTimer* const closeTimer;
 };

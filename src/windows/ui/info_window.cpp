@@ -1,7 +1,6 @@
 #include "windows/ui/info_window.h"
 
 #include "layouts/window_layouts.h"
-#include "meter/ui/program_windows.h"
 
 #include <QLabel>
 
@@ -14,7 +13,7 @@ constexpr int lineHeightTwips = 255;
 
 } // namespace
 
-InfoWindow::InfoWindow(ProgramWindows& program) : Form(infoLayout()), windows(program) {
+InfoWindow::InfoWindow() : Form(infoLayout()) {
     // It comes up beside the window it accompanies, which keeps the focus.
     setAttribute(Qt::WA_ShowWithoutActivating);
     addLine(QStringLiteral("Label2"), QStringLiteral("Meters the connect time and the costs"),

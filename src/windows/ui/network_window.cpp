@@ -2,8 +2,7 @@
 
 #include "layouts/ui/simple_combo_box.h"
 #include "layouts/window_layouts.h"
-#include "meter/ui/program_windows.h"
-#include "reporting/ui/reporting_window.h"
+#include "platform/secret_memory.h"
 #include "windows/network_assign.h"
 
 #include <QLineEdit>
@@ -32,40 +31,36 @@ void wipePasswordField(QLineEdit& field) {
 
 } // namespace
 
-NetworkWindow::NetworkWindow(ProgramWindows& program)
-    : Form(networkLayout()), switchReportingDrive([this](const QString& localName) {
-          return switchDriveOfReportingWindow(localName);
-      }),
-      windows(program) {
+NetworkWindow::NetworkWindow(NetworkDrives& drives, UserDialogs& userDialogs)
+    : Form(networkLayout()), networkDrives(drives), dialogs(userDialogs),
+      serverBox(control<SimpleComboBox>(QStringLiteral("Combo1"))),
+      resourceBox(control<SimpleComboBox>(QStringLiteral("Combo2"))),
+      driveLetterField(control<QLineEdit>(QStringLiteral("Text1"))),
+      passwordField(control<QLineEdit>(QStringLiteral("Text2"))) {
+    // Before the first character of a password can be typed.
+    keepMemoryOutOfCoreDumps();
     connect(control<QPushButton>(QStringLiteral("Command1")), &QPushButton::clicked, this,
-            &NetworkWindow::command1Click);
+            &NetworkWindow::assignClicked);
     connect(control<QPushButton>(QStringLiteral("Command2")), &QPushButton::clicked, this,
-            &NetworkWindow::command2Click);
+            &NetworkWindow::closeClicked);
 }
 
-bool NetworkWindow::switchDriveOfReportingWindow(const QString& localName) {
-    // The reporting actions unload that window; it is loaded for this and
-    // stays unshown.
-    ReportingWindow* reporting = windows.dialog.load();
-    return reporting && reporting->setDrive(localName);
-}
-
-void NetworkWindow::command1Click() {
-    auto* passwordField = control<QLineEdit>(QStringLiteral("Text2"));
+void NetworkWindow::assignClicked() {
     const NetworkEntries entries{
-        .server = control<SimpleComboBox>(QStringLiteral("Combo1"))->currentText(),
-        .resource = control<SimpleComboBox>(QStringLiteral("Combo2"))->currentText(),
-        .driveLetter = control<QLineEdit>(QStringLiteral("Text1"))->text(),
+        .server = serverBox->currentText(),
+        .resource = resourceBox->currentText(),
+        .driveLetter = driveLetterField->text(),
     };
+    // The field lets go of the password before the call: the message with the
+    // return code waits for the user, and the password must not wait with it.
     QString password = separateCopy(passwordField->text());
-    const QString localName = assignNetworkDrive(windows.services.networkDrives,
-                                                 windows.services.dialogs, entries, password);
     wipePasswordField(*passwordField);
+    const QString localName = assignNetworkDrive(networkDrives, dialogs, entries, password);
     // A name that names no drive leaves the list on its drive; the message
     // with the return code has told the user what happened.
-    switchReportingDrive(localName);
+    emit driveAssigned(localName);
 }
 
-void NetworkWindow::command2Click() {
-    windows.network.hide();
+void NetworkWindow::closeClicked() {
+    hide();
 }

@@ -1,29 +1,37 @@
 #pragma once
 
 #include "layouts/ui/form.h"
+#include "platform/network_drives.h"
+#include "platform/user_dialogs.h"
 
 #include <QString>
-#include <functional>
 
-class ProgramWindows;
+class QLineEdit;
+class SimpleComboBox;
 
-// "Network": connects \\server\resource to a drive letter and turns the
-// reporting window's drive list to it. The entries stay in their boxes
-// between presses and openings; the password alone is cleared by "Assign".
+// "Network": connects \\server\resource to a drive letter and says which
+// local name it assigned, for the reporting window's drive list. The entries
+// stay in their boxes between presses and openings; the password alone is
+// cleared by "Assign", before the connection is tried. Once the window exists
+// the process writes no core dump.
 class NetworkWindow : public Form {
     Q_OBJECT
 public:
-    explicit NetworkWindow(ProgramWindows& windows);
+    NetworkWindow(NetworkDrives& networkDrives, UserDialogs& dialogs);
 
-    // Turns the reporting window's drive list to a local name (loading that
-    // window unshown if need be); false when the name names no drive, and the
-    // list then keeps its drive. Tests put their own in its place.
-    std::function<bool(const QString& localName)> switchReportingDrive;
+signals:
+    // After every "Assign": the local name the connection was made for ("f:"),
+    // or a text that names no drive when there was none to assign.
+    void driveAssigned(const QString& localName);
 
 private:
-    bool switchDriveOfReportingWindow(const QString& localName);
-    void command1Click();
-    void command2Click();
+    void assignClicked();
+    void closeClicked();
 
-    ProgramWindows& windows;
+    NetworkDrives& networkDrives;
+    UserDialogs& dialogs;
+    SimpleComboBox* const serverBox;
+    SimpleComboBox* const resourceBox;
+    QLineEdit* const driveLetterField;
+    QLineEdit* const passwordField;
 };

@@ -1,12 +1,17 @@
+#include "fakes/failing_disks.h"
 #include "fakes/qt_printers.h"
+#include "fakes/sync_calls.h"
 #include "platform/posix/posix_file_system.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -90,6 +95,92 @@ TEST_F(PosixFileSystemTest, AppendFailsOnAWriteProtectedFile) {
     EXPECT_EQ(read(QStringLiteral("cost.tvc")), "kept\r\n");
 }
 
+TEST_F(PosixFileSystemTest, ALineIsOnTheDiskBeforeTheAppendSucceeds) {
+    write(QStringLiteral("cost.tvc"), "one\r\n");
+    sync_calls::record();
+    EXPECT_TRUE(files.appendLine(QStringLiteral("c:\\data\\cost.tvc"), "two\r\n"));
+    const QList<SyncCall> syncs = sync_calls::recorded();
+    ASSERT_EQ(syncs.size(), 1);
+    EXPECT_EQ(syncs[0].contents, "one\r\ntwo\r\n");
+}
+
+TEST_F(PosixFileSystemTest, ALineThatCannotBeSyncedIsTakenBack) {
+    write(QStringLiteral("cost.tvc"), "one\r\n");
+    sync_calls::record();
+    sync_calls::failNext();
+    EXPECT_FALSE(files.appendLine(QStringLiteral("c:\\data\\cost.tvc"), "two\r\n"));
+    EXPECT_EQ(read(QStringLiteral("cost.tvc")), "one\r\n") << "a later try writes it once";
+}
+
+TEST_F(PosixFileSystemTest, ANewJournalIsTheOwnersAlone) {
+    const mode_t savedMask = ::umask(022);
+    EXPECT_TRUE(files.appendLine(QStringLiteral("c:\\data\\cost.tvc"), "one\r\n"));
+    ::umask(savedMask);
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(data() + QStringLiteral("/cost.tvc")).constData(), &status),
+              0);
+    EXPECT_EQ(status.st_mode & 0777, mode_t(0600));
+}
+
+TEST_F(PosixFileSystemTest, AppendThroughALinkToAFileWritesThatFile) {
+    write(QStringLiteral("real.tvc"), "one\r\n");
+    QFile::link(data() + QStringLiteral("/real.tvc"), data() + QStringLiteral("/cost.tvc"));
+    EXPECT_TRUE(files.appendLine(QStringLiteral("c:\\data\\cost.tvc"), "two\r\n"));
+    EXPECT_EQ(read(QStringLiteral("real.tvc")), "one\r\ntwo\r\n");
+}
+
+// Something other than a regular file where the journal should be. Each is
+// refused at once, without waiting, and is left as it was.
+struct OddJournal {
+    const char* name;
+    // Makes it; gives a descriptor the test keeps open meanwhile, or -1.
+    std::function<int(const QByteArray& path)> make;
+};
+
+void PrintTo(const OddJournal& odd, std::ostream* out) {
+    *out << odd.name;
+}
+
+class OddJournals : public PosixFileSystemTest, public testing::WithParamInterface<OddJournal> {};
+
+TEST_P(OddJournals, AreRefusedAtOnce) {
+    const int held = GetParam().make(QFile::encodeName(data() + QStringLiteral("/cost.tvc")));
+    EXPECT_FALSE(files.appendLine(QStringLiteral("c:\\data\\cost.tvc"), "line\r\n"));
+    EXPECT_FALSE(files.copyFile(QStringLiteral("c:\\data\\cost.tvc"),
+                                QStringLiteral("c:\\data\\tarvio.txt")));
+    EXPECT_FALSE(QFile::exists(data() + QStringLiteral("/tarvio.txt")));
+    if (held >= 0) {
+        char got = 0;
+        EXPECT_LE(::read(held, &got, 1), 0) << "nothing went into the FIFO";
+        ::close(held);
+    }
+}
+
+int makeFifo(const QByteArray& path) {
+    EXPECT_EQ(::mkfifo(path.constData(), 0600), 0);
+    return -1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journals, OddJournals,
+    testing::Values(OddJournal{"AFifoNobodyReads", makeFifo},
+                    OddJournal{"AFifoSomeoneReads",
+                               [](const QByteArray& path) {
+                                   makeFifo(path);
+                                   return ::open(path.constData(), O_RDONLY | O_NONBLOCK);
+                               }},
+                    OddJournal{"ALinkToADevice",
+                               [](const QByteArray& path) {
+                                   EXPECT_EQ(::symlink("/dev/null", path.constData()), 0);
+                                   return -1;
+                               }},
+                    OddJournal{"AFolder",
+                               [](const QByteArray& path) {
+                                   EXPECT_EQ(::mkdir(path.constData(), 0700), 0);
+                                   return -1;
+                               }}),
+    [](const testing::TestParamInfo<OddJournal>& param) { return param.param.name; });
+
 TEST_F(PosixFileSystemTest, RenameMovesTheFile) {
     write(QStringLiteral("cost.tvc"), "lines\r\n");
     EXPECT_TRUE(files.renameFile(QStringLiteral("c:\\data\\cost.tvc"),
@@ -134,6 +225,36 @@ TEST_F(PosixFileSystemTest, FailedCopyLeavesTheDestinationAsItWas) {
                                 QStringLiteral("c:\\nowhere\\tarvio.txt")));
     EXPECT_EQ(read(QStringLiteral("tarvio.txt")), "previous\r\n");
     EXPECT_EQ(dataEntries(), QStringList{QStringLiteral("tarvio.txt")});
+}
+
+TEST_F(PosixFileSystemTest, ACopyTheDiskCannotTakeKeepsTheOldWorkingCopy) {
+    write(QStringLiteral("cost595.tvc"), QByteArray(20000, 'j'));
+    write(QStringLiteral("tarvio.txt"), "previous\r\n");
+    {
+        const WriteLimit diskTakesLittle(4096);
+        EXPECT_FALSE(files.copyFile(QStringLiteral("c:\\data\\cost595.tvc"),
+                                    QStringLiteral("c:\\data\\tarvio.txt")));
+    }
+    EXPECT_EQ(read(QStringLiteral("tarvio.txt")), "previous\r\n");
+    EXPECT_EQ(dataEntries(),
+              QStringList({QStringLiteral("cost595.tvc"), QStringLiteral("tarvio.txt")}));
+}
+
+TEST(PosixFileSystemOnAFullDisk, ACopyKeepsTheOldWorkingCopy) {
+    const SmallTmpfs disk;
+    if (!disk.skipReason().isEmpty())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    QFile::link(disk.path(), disk.path() + QStringLiteral("/c:"));
+    PosixFileSystem files{DosPaths(disk.path())};
+    ASSERT_TRUE(files.appendLine(QStringLiteral("c:\\cost.tvc"), "line\r\n"));
+    ASSERT_TRUE(files.copyFile(QStringLiteral("c:\\cost.tvc"), QStringLiteral("c:\\tarvio.txt")));
+    ASSERT_TRUE(files.appendLine(QStringLiteral("c:\\cost.tvc"), "another line\r\n"));
+    disk.fill();
+
+    EXPECT_FALSE(files.copyFile(QStringLiteral("c:\\cost.tvc"), QStringLiteral("c:\\tarvio.txt")));
+    QFile copy(disk.path() + QStringLiteral("/tarvio.txt"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "line\r\n");
 }
 
 TEST_F(PosixFileSystemTest, MatchingEntriesFollowTheDosPattern) {

@@ -23,8 +23,10 @@ protected:
         QDir().mkpath(home.path() + QStringLiteral("/drive_c/excel"));
         QFile::link(home.path() + QStringLiteral("/drive_c"),
                     home.path() + QStringLiteral("/dosdevices/c:"));
+        // Only the test's own folder: whatever the machine has installed (a
+        // wine among it) must not change what the launcher finds.
         savedPath = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(bin) + ":/usr/bin:/bin");
+        qputenv("PATH", QFile::encodeName(bin));
     }
     void TearDown() override { qputenv("PATH", savedPath); }
 
@@ -38,7 +40,7 @@ protected:
                      "  [ -e /proc/$$/fd/77 ] && echo leaked; } > \"" +
                      QFile::encodeName(report()) +
                      ".tmp\"\n"
-                     "mv \"" +
+                     "/bin/mv \"" +
                      QFile::encodeName(report()) + ".tmp\" \"" + QFile::encodeName(report()) +
                      "\"\n");
         script.close();
@@ -106,6 +108,15 @@ TEST_F(ProgramLauncher, StartsAWindowsProgramThroughWine) {
     EXPECT_TRUE(result.started) << result.error.toStdString();
     EXPECT_EQ(waitForReport().value(0), QStringLiteral("args:") + home.path() +
                                             QStringLiteral("/dosdevices/c:/excel/excel.exe"));
+}
+
+TEST_F(ProgramLauncher, StartsAWindowsProgramWithoutTheExecuteBitFromPathThroughWine) {
+    writeScript(bin + QStringLiteral("/wine"));
+    writeWindowsProgram(bin + QStringLiteral("/wincim.exe"));
+    const LaunchResult result = launcher.launchProgram(QStringLiteral("wincim.exe"), 1);
+    EXPECT_TRUE(result.started) << result.error.toStdString();
+    EXPECT_EQ(waitForReport().value(0),
+              QStringLiteral("args:") + bin + QStringLiteral("/wincim.exe"));
 }
 
 TEST_F(ProgramLauncher, ReportsWhyAProgramCannotStart) {

@@ -5,7 +5,9 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -148,6 +150,131 @@ TEST_F(SerialPortProbe, AnotherProcessWithThePortOpenIsBusy) {
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     EXPECT_TRUE(probe.canOpen(port));
+}
+
+// Another program that opens, moves and closes its descriptors on the port
+// when told, and answers with the descriptor it used.
+class PortHolder {
+public:
+    explicit PortHolder(const QString& port) {
+        int commands[2];
+        int replies[2];
+        if (pipe2(commands, O_CLOEXEC) != 0 || pipe2(replies, O_CLOEXEC) != 0)
+            return;
+        const QByteArray device = QFile::encodeName(port);
+        pid_ = fork();
+        if (pid_ == 0)
+            serve(device, commands[0], replies[1]);
+        close(commands[0]);
+        close(replies[1]);
+        commands_ = commands[1];
+        replies_ = replies[0];
+    }
+    ~PortHolder() {
+        end();
+        close(commands_);
+        close(replies_);
+    }
+    PortHolder(const PortHolder&) = delete;
+    PortHolder& operator=(const PortHolder&) = delete;
+
+    int openPort() { return ask('o', 0); }
+    void closeDescriptor(int fd) { ask('c', fd); }
+    // Moves the port to a higher descriptor; returns it.
+    int moveDescriptor(int fd) { return ask('m', fd); }
+    // Puts another file on the descriptor, closing the port that was there.
+    void replaceDescriptor(int fd) { ask('n', fd); }
+    void end() {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    [[noreturn]] static void serve(const QByteArray& device, int commands, int replies) {
+        for (;;) {
+            int message[2];
+            if (read(commands, message, sizeof message) != sizeof message)
+                _exit(0);
+            const int fd = message[1];
+            int answer = 0;
+            if (message[0] == 'o') {
+                answer = open(device.constData(), O_RDWR | O_NOCTTY);
+            } else if (message[0] == 'c') {
+                answer = close(fd);
+            } else if (message[0] == 'm') {
+                answer = fcntl(fd, F_DUPFD, fd + 20);
+                close(fd);
+            } else if (message[0] == 'n') {
+                const int other = open("/dev/null", O_RDONLY);
+                answer = dup2(other, fd);
+                close(other);
+            }
+            (void)!write(replies, &answer, sizeof answer);
+        }
+    }
+
+    int ask(char command, int fd) {
+        const int message[2] = {command, fd};
+        int answer = -1;
+        if (write(commands_, message, sizeof message) != sizeof message)
+            return -1;
+        pollfd wanted{replies_, POLLIN, 0};
+        if (poll(&wanted, 1, 10000) != 1 || read(replies_, &answer, sizeof answer) != sizeof answer)
+            return -1;
+        return answer;
+    }
+
+    pid_t pid_ = -1;
+    int commands_ = -1;
+    int replies_ = -1;
+};
+
+// The probe keeps one answer cheap by looking first where it last found the
+// port; its answers stay those of a probe that looks at every process afresh.
+TEST_F(SerialPortProbe, HoldersThatAppearMoveAndVanishAreSeenAtEveryCheck) {
+    std::map<char, std::unique_ptr<PortHolder>> holders;
+    std::map<char, int> descriptor;
+    const auto start = [&](char name) {
+        holders[name] = std::make_unique<PortHolder>(port);
+        descriptor[name] = holders[name]->openPort();
+        ASSERT_GE(descriptor[name], 0) << name;
+    };
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        bool busy;
+    } steps[] = {
+        {"nobody holds the port", [] {}, false},
+        {"A opens it", [&] { start('A'); }, true},
+        {"A still holds it", [] {}, true},
+        {"A moves it to another descriptor",
+         [&] { descriptor['A'] = holders['A']->moveDescriptor(descriptor['A']); }, true},
+        {"A puts another file on that descriptor",
+         [&] { holders['A']->replaceDescriptor(descriptor['A']); }, false},
+        {"A opens it again", [&] { descriptor['A'] = holders['A']->openPort(); }, true},
+        {"B opens it as well", [&] { start('B'); }, true},
+        {"A closes it and B keeps it", [&] { holders['A']->closeDescriptor(descriptor['A']); },
+         true},
+        {"A opens it again and B ends",
+         [&] {
+             descriptor['A'] = holders['A']->openPort();
+             holders['B']->end();
+         },
+         true},
+        {"A ends", [&] { holders['A']->end(); }, false},
+        {"C opens it", [&] { start('C'); }, true},
+        {"C closes it", [&] { holders['C']->closeDescriptor(descriptor['C']); }, false},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(probe.canOpen(port), !step.busy) << step.step;
+        PosixSerialPortProbe freshProbe{{lockFolder.path()}};
+        EXPECT_EQ(freshProbe.canOpen(port), !step.busy) << step.step << ", asked afresh";
+        EXPECT_EQ(probe.canOpen(port), !step.busy) << step.step << ", asked again";
+    }
 }
 
 } // namespace

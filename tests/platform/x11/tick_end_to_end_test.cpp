@@ -210,16 +210,16 @@ TEST_P(TickEndToEnd, CountsWhileTheLineIsHeldAndMarksTheClientWindowInPlace) {
     EXPECT_EQ(geometryOf(clientWindow), before) << "marking leaves the window where it is";
     EXPECT_EQ(state.counters.extendedHighSeconds, 10);
     EXPECT_EQ(state.totalConnectSeconds, 10);
-    EXPECT_TRUE(state.check1Ticked);
+    EXPECT_TRUE(state.lineBusy);
     EXPECT_EQ(state.modeText, extendedModeText);
-    EXPECT_EQ(state.totalConnectTimeText, formats.longTime(10));
+    EXPECT_EQ(state.totalConnectTimeText, formats.duration(10));
 
     dialler.hangUp();
     const QString secondCost = state.totalCostText;
     tick();
 
     client->sync();
-    EXPECT_FALSE(state.check1Ticked);
+    EXPECT_FALSE(state.lineBusy);
     EXPECT_EQ(state.counters.extendedHighSeconds, 10) << "an idle line counts nothing";
     EXPECT_EQ(state.totalConnectSeconds, 10);
     EXPECT_EQ(state.totalCostText, secondCost);

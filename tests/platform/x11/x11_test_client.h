@@ -103,7 +103,8 @@ public:
     std::vector<uint32_t> cardinals(xcb_window_t window, const char* name) {
         const auto [type, bytes] = property(window, atom(name));
         std::vector<uint32_t> values(static_cast<size_t>(bytes.size()) / 4);
-        memcpy(values.data(), bytes.constData(), values.size() * 4);
+        if (!values.empty()) // an empty vector's data() may be null, even for no bytes
+            memcpy(values.data(), bytes.constData(), values.size() * 4);
         return values;
     }
 

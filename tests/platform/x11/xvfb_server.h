@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ostream>
+
 // A throw-away X server for one test fixture or benchmark, optionally with a
 // window manager. Header only, so that the benchmarks can share it.
 
@@ -128,6 +130,10 @@ inline const char* windowManagerName(WindowManager windowManager) {
         return "twm";
     }
     return "";
+}
+
+inline void PrintTo(WindowManager windowManager, std::ostream* out) {
+    *out << (windowManager == WindowManager::None ? "no window manager" : "openbox");
 }
 
 class XvfbServer {

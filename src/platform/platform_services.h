@@ -11,10 +11,10 @@
 #include "platform/serial_port_probe.h"
 #include "platform/ui_events.h"
 #include "platform/user_dialogs.h"
-#include "settings/settings_file.h"
 
 // Everything outside the program that its windows talk to: the real desktop
-// in the program, fakes in the tests.
+// in the program, fakes in the tests. info.ini is not among them: it belongs
+// to the settings and is handed over beside these.
 struct PlatformServices {
     DesktopWindows& desktop;
     UiEvents& events;
@@ -27,5 +27,4 @@ struct PlatformServices {
     NetworkDrives& networkDrives;
     UserDialogs& dialogs;
     const DosPaths& dosPaths;
-    const SettingsFile& settingsFile;
 };

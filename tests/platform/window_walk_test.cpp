@@ -1,6 +1,6 @@
 #include "fakes/fake_desktop_windows.h"
 #include "fakes/fake_platform.h"
-#include "meter/window_walk.h"
+#include "platform/window_walk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "meter/window_walk.h"
+#include "platform/window_walk.h"
 
 #include <QHash>
 

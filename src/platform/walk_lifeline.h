@@ -1,6 +1,6 @@
 #pragma once
 
-#include "meter/window_walk.h"
+#include "platform/window_walk.h"
 
 #include <memory>
 

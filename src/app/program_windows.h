@@ -1,0 +1,85 @@
+#pragma once
+
+#include "layouts/ui/form_slot.h"
+#include "meter/meter_state.h"
+#include "platform/platform_services.h"
+#include "platform/session_autostart.h"
+#include "reporting/spreadsheet_driver.h"
+#include "settings/program_settings.h"
+#include "settings/settings_file.h"
+#include "windows/cost_explanation.h"
+#include "windows/hover_help.h"
+
+#include <QObject>
+#include <memory>
+
+class QAction;
+class MainWindow;
+class ReportingWindow;
+class SettingsWindow;
+class InfoWindow;
+class ExplainWindow;
+class NetworkWindow;
+class HelpWindow;
+
+// The program's windows and the state they share for the whole run. The main
+// window is made (and loads info.ini) with it; every other window is made on
+// demand by its slot. The windows never reach each other: each says what it
+// wants by a signal, and this is where those signals are answered.
+class ProgramWindows : public QObject {
+    Q_OBJECT
+public:
+    ProgramWindows(PlatformServices services, const SettingsFile& settingsFile,
+                   SessionAutostart autostart);
+    ~ProgramWindows() override;
+
+    MainWindow& mainWindow() const { return *main; }
+
+    PlatformServices services;
+    const SettingsFile& settingsFile;
+    ProgramSettings settings;
+    MeterState meter;
+    HoverHelp hoverHelp;
+    SpreadsheetDriver spreadsheet;
+    const SessionAutostart autostart;
+    // "Start with the desktop session" in the main window's right-click menu.
+    QAction* startWithSession = nullptr;
+
+    FormSlot<ReportingWindow> reporting;
+    FormSlot<SettingsWindow> settingsWindow;
+    FormSlot<InfoWindow> info;
+    FormSlot<ExplainWindow> explain;
+    FormSlot<NetworkWindow> network;
+    FormSlot<HelpWindow> help;
+
+    // Unloads the help strip. That is the end of it for helpShown at once,
+    // although the object itself goes a little later.
+    void unloadHelp();
+    // Unloads every window but the main one, as the program does when it ends.
+    void unloadAll();
+
+signals:
+    // The user has left through the main window: the program should end now.
+    void programEnded();
+
+private:
+    std::unique_ptr<ReportingWindow> makeReportingWindow();
+    std::unique_ptr<SettingsWindow> makeSettingsWindow();
+    std::unique_ptr<ExplainWindow> makeExplainWindow();
+    std::unique_ptr<NetworkWindow> makeNetworkWindow();
+    std::unique_ptr<HelpWindow> makeHelpWindow();
+    void connectMainWindow();
+    void addSessionStartToMenu();
+    void startWithSessionToggled(bool on);
+
+    void showCosts();
+    void showSettings();
+    void showExplanation();
+    void buttonHovered(const QString& buttonName);
+    void backgroundHovered();
+    void driveAssigned(const QString& localName);
+    CostSituation situationNow() const;
+
+    // Declared last: it goes first, while everything it uses is still there.
+    std::unique_ptr<MainWindow> main;
+};
