@@ -1,3 +1,6 @@
+#include "app/checkpoint_hookup.h"
+#include "app/ending_from_outside.h"
+#include "app/ending_signals.h"
 #include "app/instance_check.h"
 #include "app/program_windows.h"
 #include "app/real_platform.h"
@@ -5,13 +8,17 @@
 #include "meter/ui/main_window.h"
 #include "platform/desktop_entry_id.h"
 #include "platform/drive_folder.h"
+#include "platform/posix/posix_state_file.h"
 #include "platform/session_autostart.h"
 #include "platform/x11/x11_display_check.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    // From here on this is the one running instance: it alone may touch the
+    // checkpoint.
     if (int exitCode = 0; !mayRun(argc, argv, exitCode))
         return exitCode;
     ensureDefaultDrives();
@@ -38,9 +45,25 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     RealPlatform platform;
-    ProgramWindows windows(platform.services(), platform.settings(), SessionAutostart());
+    const PlatformServices services = platform.services();
+    PosixStateFile checkpoint(PosixStateFile::defaultPath(checkpointName));
+    const PeriodRecovery recovery = recoverEarlierRun(checkpoint, services, platform.settings());
+
+    ProgramWindows windows(services, platform.settings(), SessionAutostart());
+    CheckpointKeeper keeper(checkpoint);
+    keepPeriodInCheckpoint(windows, keeper, recovery);
     QObject::connect(&windows, &ProgramWindows::programEnded, &app,
                      [] { QCoreApplication::exit(0); });
+
+    // A lost X connection ends the program inside Qt; the checkpoint holds the
+    // period for the next start. Every other ending closes it as the window does.
+    EndingFromOutside ending(windows.mainWindow());
+    EndingSignals endingSignals;
+    QObject::connect(&endingSignals, &EndingSignals::endRequested, &ending,
+                     &EndingFromOutside::requestEnd);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &ending,
+                     [&ending](QSessionManager&) { ending.requestEnd(); });
+
     windows.mainWindow().show();
     return QApplication::exec();
 }

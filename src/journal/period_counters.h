@@ -15,6 +15,7 @@ struct PeriodCounters {
     double basicHighCost = 0;
 
     void reset() { *this = PeriodCounters{}; }
+    bool operator==(const PeriodCounters&) const = default;
     // Free basic low-cost time alone is nothing to save.
     bool costsWaiting() const {
         return extendedHighSeconds > 0 || extendedLowSeconds > 0 || basicHighSeconds > 0;
@@ -26,4 +27,5 @@ struct JournalRecordTexts {
     QString highTimeText;
     QString lowTimeText;
     QString totalCostText;
+    bool operator==(const JournalRecordTexts&) const = default;
 };

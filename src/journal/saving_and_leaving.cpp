@@ -59,22 +59,24 @@ void saveCosts(OpenPeriod period, const SavingContext& context, const QDateTime&
 
 LeaveOutcome leaveProgram(LeaveWay way, OpenPeriod period, const SavingContext& context,
                           const QDateTime& now, WindowPosition position) {
+    const bool asking = way != LeaveWay::FromOutside;
     const bool costsWaiting = period.counters.costsWaiting();
     bool writeLine = false;
     if (costsWaiting)
         // Yes throws the costs away: Enter must not do that.
-        writeLine = !context.dialogs.askYesNo(exitQuestion, exitQuestionTitle,
-                                              UserDialogs::DefaultAnswer::No);
+        writeLine = !asking || !context.dialogs.askYesNo(exitQuestion, exitQuestionTitle,
+                                                         UserDialogs::DefaultAnswer::No);
 
-    if (writeLine) {
-        const bool written =
+    bool written = true;
+    if (writeLine)
+        written =
             writeEarlierLines(period, context) && writePeriodLine(period, context, now.time());
-        if (!written && !leaveWithoutJournal(context))
-            return LeaveOutcome::Stay;
-    } else if (period.journal.hasWaitingLines() && !writeEarlierLines(period, context) &&
-               !leaveWithoutJournal(context)) {
+    else if (period.journal.hasWaitingLines())
+        written = writeEarlierLines(period, context);
+    if (!written && asking && !leaveWithoutJournal(context))
         return LeaveOutcome::Stay;
-    }
+    if ((written || asking) && context.periodSettled)
+        context.periodSettled();
 
     const QString top = QString::number(position.topTwips);
     const QString left = QString::number(position.leftTwips);
@@ -96,8 +98,9 @@ LeaveOutcome leaveProgram(LeaveWay way, OpenPeriod period, const SavingContext& 
         if (costsWaiting)
             write(context, QStringLiteral("LastRun"), lastRun, allWritten);
     }
-    if (!allWritten)
+    // Ending from outside must not wait on a box that nobody may see.
+    if (!allWritten && asking)
         context.dialogs.inform(QStringLiteral("Settings could not be written to ") +
                                context.settingsFile.path());
-    return LeaveOutcome::Leave;
+    return written || asking ? LeaveOutcome::Leave : LeaveOutcome::LeaveUnwritten;
 }

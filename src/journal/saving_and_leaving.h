@@ -8,6 +8,8 @@
 #include "settings/program_settings.h"
 #include "settings/settings_file.h"
 
+#include <functional>
+
 // What saving and leaving work with.
 struct SavingContext {
     FileSystem& files;
@@ -15,6 +17,9 @@ struct SavingContext {
     const ProgramSettings& settings;
     const SettingsFile& settingsFile;
     UserDialogs& dialogs;
+    // Leaving has journalled or discarded everything of the period, before the
+    // settings are written: nothing of it is left to recover.
+    std::function<void()> periodSettled = {};
 };
 
 // The main window's top and left edges in twips, as written on the way out.
@@ -26,9 +31,18 @@ struct WindowPosition {
 enum class LeaveWay {
     ExitButton,  // "&Exit": LastRun written as its whole-day part
     CloseWindow, // any other close: LastRun written in full, and only with costs waiting
+    // Ended from outside (a signal, the end of the session): as CloseWindow
+    // with the costs kept, asking nothing.
+    FromOutside,
 };
 
-enum class LeaveOutcome { Leave, Stay };
+enum class LeaveOutcome {
+    Leave,
+    Stay,
+    // Leave, though lines could not be written: the checkpoint keeps them
+    // for the next start.
+    LeaveUnwritten,
+};
 
 inline const QString exitQuestion = QStringLiteral("Exit without saving costs to file?");
 inline const QString exitQuestionTitle = QStringLiteral("Exit Tarvio");
@@ -40,7 +54,9 @@ void saveCosts(OpenPeriod period, const SavingContext& context, const QDateTime&
 
 // "&Exit" and closing the main window: the question, the last journal line,
 // then Top, Left and LastRun. Stay only when a journal line could not be
-// written and the user chose not to leave without it. Where info.ini refuses
-// a key, the user is told once, and the program leaves all the same.
+// written and the user chose not to leave without it; from outside nobody is
+// asked, and such lines are left to the checkpoint. Where info.ini refuses a
+// key, the user is told once (never when ended from outside), and the program
+// leaves all the same.
 LeaveOutcome leaveProgram(LeaveWay way, OpenPeriod period, const SavingContext& context,
                           const QDateTime& now, WindowPosition position);

@@ -130,11 +130,14 @@ void costMeterTick(MeterState& state, const MeterTickContext& context) {
             scan.extendedClientTitle = extendedTerminalMarker;
             scan.basicClientTitle.clear();
         }
-        TickSteps steps(state, context, context.clock.now());
+        const QDateTime now = context.clock.now();
+        TickSteps steps(state, context, now);
         if (!scan.extendedClientTitle.isEmpty())
             steps.countExtendedTime();
         if (!scan.basicClientTitle.isEmpty())
             steps.countBasicTime();
+        if (!scan.extendedClientTitle.isEmpty() || !scan.basicClientTitle.isEmpty())
+            state.lastCountedTick = now;
     }
     state.caption = captionFor(state);
 }

@@ -4,6 +4,7 @@
 #include "meter/client_window_scan.h"
 #include "platform/walk_lifeline.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QtGlobal>
 
@@ -39,6 +40,7 @@ struct MeterState {
 
     ClientWindowScan clientWindows;
     JournalPeriod journal;
+    QDateTime lastCountedTick; // invalid until the first counted tick
 
     // Inputs from the window.
     bool extendedModeChosen = false; // "Extended Terminal Mode"

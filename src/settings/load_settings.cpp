@@ -24,6 +24,14 @@ int twips(const SettingsFile& file, const QString& key) {
                                        double(std::numeric_limits<int>::max())));
 }
 
+QString dataDirectorySetting(const SettingsFile& file) {
+    return read(file, QStringLiteral("File"), QStringLiteral("c:\\data\\"));
+}
+
+QString journalPathIn(const QString& dataDirectory) {
+    return dataDirectory + QStringLiteral("cost.tvc");
+}
+
 } // namespace
 
 LoadedSettings loadSettings(const SettingsFile& file, const QDateTime& now) {
@@ -37,8 +45,8 @@ LoadedSettings loadSettings(const SettingsFile& file, const QDateTime& now) {
     loaded.topTwips = twips(file, QStringLiteral("Top"));
     loaded.leftTwips = twips(file, QStringLiteral("Left"));
 
-    settings.dataDirectory = read(file, QStringLiteral("File"), QStringLiteral("c:\\data\\"));
-    settings.journalPath = settings.dataDirectory + QStringLiteral("cost.tvc");
+    settings.dataDirectory = dataDirectorySetting(file);
+    settings.journalPath = journalPathIn(settings.dataDirectory);
 
     settings.excelPath =
         read(file, QStringLiteral("Excel"), QStringLiteral("c:\\excel\\excel.exe"));
@@ -55,4 +63,8 @@ LoadedSettings loadSettings(const SettingsFile& file, const QDateTime& now) {
     loaded.reportingEnabled = settings.spreadsheetLanguage != QStringLiteral("N");
     loaded.serialDevice = serialDevicePath(settings.comPort);
     return loaded;
+}
+
+QString journalPathSetting(const SettingsFile& file) {
+    return journalPathIn(dataDirectorySetting(file));
 }

@@ -30,3 +30,7 @@ struct LoadedSettings {
 // other windows and set alwaysOnTop; enable "&Costs" as reportingEnabled says;
 // give the serial-port control serialDevice.
 LoadedSettings loadSettings(const SettingsFile& file, const QDateTime& now);
+
+// journalPath alone, as loadSettings reads it: the data directory of "File"
+// followed by "cost.tvc".
+QString journalPathSetting(const SettingsFile& file);

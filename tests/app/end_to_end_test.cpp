@@ -1,14 +1,4 @@
-#include "settings/settings_file.h"
-#include "x_test_display.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
-#include <gtest/gtest.h>
+#include "program_fixture.h"
 
 // The real program on a throw-away X server, driven from the keyboard.
 
@@ -19,77 +9,7 @@ constexpr xcb_keysym_t keyE = 'e';
 constexpr xcb_keysym_t keySpace = ' ';
 constexpr xcb_keysym_t keyReturn = 0xff0d;
 
-void ensureCoreApplication() {
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
-}
-
-bool waitForFile(const QString& path, int timeoutMs) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (elapsed.elapsed() < timeoutMs) {
-        if (QFile::exists(path))
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
-}
-
-class EndToEndTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ensureCoreApplication();
-        if (!server.start())
-            GTEST_SKIP() << "Xvfb is not available";
-        for (const char* folder : {"config/tarvio", "data", "runtime", "runtime2", "bin"}) {
-            ASSERT_TRUE(QDir(home.path()).mkpath(QString::fromLatin1(folder)));
-            QFile::setPermissions(home.filePath(QString::fromLatin1(folder)),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        writeClientStandIn();
-    }
-
-    // "wincim.exe" on the PATH: it only notes that it was started.
-    void writeClientStandIn() {
-        QFile client(home.filePath("bin/wincim.exe"));
-        ASSERT_TRUE(client.open(QIODevice::WriteOnly));
-        client.write("#!/bin/sh\necho started >> \"$TARVIO_TEST_CLIENT_MARK\"\n");
-        client.close();
-        client.setPermissions(client.permissions() | QFile::ExeOwner);
-    }
-
-    // Each start may come from a session of its own, with its own runtime folder.
-    QProcessEnvironment environment(const QString& runtimeFolder = "runtime") const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", server.display());
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        env.insert("XDG_DATA_HOME", home.filePath("data"));
-        env.insert("XDG_RUNTIME_DIR", home.filePath(runtimeFolder));
-        env.insert("PATH", home.filePath("bin") + ':' + env.value("PATH"));
-        env.insert("TARVIO_TEST_CLIENT_MARK", clientMark());
-        return env;
-    }
-    void startProgram(QProcess& program, const QString& runtimeFolder = "runtime") const {
-        program.setProgram(QStringLiteral(TARVIO_PROGRAM));
-        program.setProcessEnvironment(environment(runtimeFolder));
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start();
-    }
-
-    QString iniPath() const { return home.filePath("config/tarvio/info.ini"); }
-    QString clientMark() const { return home.filePath("client-started"); }
-    QString iniValue(const QString& key) const {
-        return SettingsFile(iniPath()).read(settingsSection, key, "-");
-    }
-
-    XvfbServer server;
-    QTemporaryDir home;
-};
+using EndToEndTest = ProgramFixture;
 
 TEST_F(EndToEndTest, StartThenExitWritesPositionAndDay) {
     ASSERT_TRUE(SettingsFile(iniPath()).write(settingsSection, "Top", "1500"));
@@ -108,7 +28,7 @@ TEST_F(EndToEndTest, StartThenExitWritesPositionAndDay) {
     // A second start ends at once, with no window of its own, even from
     // another session.
     QProcess second;
-    startProgram(second, "runtime2");
+    startProgram(second, QString(), "runtime2");
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
@@ -151,7 +71,7 @@ TEST_F(EndToEndTest, ALockThatCannotBeTakenIsReportedAndTheProgramEnds) {
 
     QProcess program;
     program.setProgram(QStringLiteral(TARVIO_PROGRAM));
-    program.setProcessEnvironment(environment());
+    program.setProcessEnvironment(environment(server.display()));
     program.start();
     ASSERT_TRUE(program.waitForStarted(10000));
     XTestDriver keyboard(server.display());

@@ -39,9 +39,14 @@ std::optional<int> readDisplayNumber(int fd) {
 } // namespace
 
 XvfbServer::~XvfbServer() {
+    stop();
+}
+
+void XvfbServer::stop() {
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
         ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
     }
 }
 

@@ -16,6 +16,8 @@ public:
 
     // False when Xvfb is missing or did not come up within the timeout.
     bool start();
+    // Ends the server; its clients lose their connections at once.
+    void stop();
     QString display() const { return display_; }
 
 private:

@@ -120,8 +120,9 @@ TEST_P(LeavingTest, WritesTheKeysInItsOwnOrder) {
     EXPECT_EQ(leave(c.way), LeaveOutcome::Leave);
     EXPECT_EQ(ini(), iniWith(c.iniLines));
     EXPECT_EQ(files.files.contains(journal), c.lineWritten);
-    EXPECT_EQ(dialogs.shown.size(), c.costs ? 1 : 0);
-    if (c.costs) {
+    const bool asked = c.costs && c.way != LeaveWay::FromOutside;
+    EXPECT_EQ(dialogs.shown.size(), asked ? 1 : 0);
+    if (asked) {
         EXPECT_EQ(
             dialogs.shown[0],
             QStringLiteral("ask [question] <Exit Tarvio> Exit without saving costs to file?"));
@@ -164,6 +165,19 @@ INSTANTIATE_TEST_SUITE_P(Ways, LeavingTest,
                                                        true,
                                                        false,
                                                        {"Top=6675", "Left=105", "LastRun=46378.75"},
+                                                       true},
+                                           LeavingCase{"FromOutsideNothingCounted",
+                                                       LeaveWay::FromOutside,
+                                                       false,
+                                                       true,
+                                                       {"Top=6675", "Left=105"},
+                                                       false},
+                                           // Nobody is asked: the costs are kept.
+                                           LeavingCase{"FromOutsideWithCosts",
+                                                       LeaveWay::FromOutside,
+                                                       true,
+                                                       true,
+                                                       {"Top=6675", "Left=105", "LastRun=46378.75"},
                                                        true}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
@@ -202,4 +216,34 @@ TEST_F(SavingAndLeavingTest, LinesThatATickCouldNotWriteGoOutOnLeaving) {
     EXPECT_EQ(leave(LeaveWay::CloseWindow), LeaveOutcome::Leave);
     EXPECT_TRUE(files.files[journal].startsWith("21.12.26"));
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(SavingAndLeavingTest, FromOutsideAJournalThatRefusesLeavesTheCostsOpenWithoutAsking) {
+    countSomething();
+    state.journal.waitingLines << QByteArray("21.12.26\t23:59:59\t00:00:05\t00:00:00\t0,06 €\r\n");
+    files.failingPaths << journal;
+
+    EXPECT_EQ(leave(LeaveWay::FromOutside), LeaveOutcome::LeaveUnwritten);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(state.counters.costsWaiting());
+    EXPECT_EQ(state.journal.waitingLines.size(), 1) << "the period itself is still in the counters";
+    EXPECT_EQ(ini(), iniWith({"Top=6675", "Left=105", "LastRun=46378.75"}));
+}
+
+// The checkpoint goes as soon as nothing of the period is left to recover,
+// before the settings are written; not where the costs stay open.
+TEST_F(SavingAndLeavingTest, ThePeriodIsSettledBeforeTheSettingsAreWritten) {
+    QStringList settled;
+    context.periodSettled = [&] { settled << ini(); };
+    countSomething();
+    dialogs.answerYes = false; // keep the costs
+    EXPECT_EQ(leave(LeaveWay::CloseWindow), LeaveOutcome::Leave);
+    EXPECT_EQ(settled, QStringList{QString()});
+
+    settled.clear();
+    files.failingPaths << journal;
+    EXPECT_EQ(leave(LeaveWay::FromOutside), LeaveOutcome::LeaveUnwritten);
+    dialogs.answers = {false, false}; // keep the costs; then: do not leave without them
+    EXPECT_EQ(leave(LeaveWay::ExitButton), LeaveOutcome::Stay);
+    EXPECT_TRUE(settled.isEmpty());
 }

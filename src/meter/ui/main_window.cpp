@@ -141,10 +141,15 @@ void MainWindow::startClicked() {
 
 void MainWindow::saveClicked() {
     saveCosts(meter.openPeriod(), savingContext(), platform.clock.now());
+    emit periodChanged();
 }
 
 void MainWindow::exitClicked() {
     leave(LeaveWay::ExitButton);
+}
+
+void MainWindow::endKeepingCosts() {
+    leave(LeaveWay::FromOutside);
 }
 
 // The button goes by its own caption, not by the timer: a chart or report
@@ -177,8 +182,10 @@ void MainWindow::meterTimerTicked() {
     if (!stillHere)
         return; // destroyed during the scan: nothing of it may be touched
     ticking = false;
-    if (!hasLeftProgram)
-        showMeter();
+    if (hasLeftProgram)
+        return;
+    showMeter();
+    emit periodChanged();
 }
 
 void MainWindow::startMetering() {
@@ -216,17 +223,17 @@ bool MainWindow::leave(LeaveWay way) {
     askingToLeave = false;
     if (outcome == LeaveOutcome::Stay)
         return false;
-    endProgram();
+    endProgram(outcome == LeaveOutcome::LeaveUnwritten);
     return true;
 }
 
-void MainWindow::endProgram() {
+void MainWindow::endProgram(bool costsLeftOpen) {
     hasLeftProgram = true;
     meterTimer->stop();
     meter.lifeline.abandonRunningWalks();
     // The program unloads the other windows on this, before this one goes.
     const QPointer<MainWindow> stillHere(this);
-    emit programEnded();
+    emit programEnded(costsLeftOpen);
     if (stillHere)
         hide();
 }
@@ -277,8 +284,8 @@ MeterTickContext MainWindow::tickContext() {
 }
 
 SavingContext MainWindow::savingContext() {
-    return SavingContext{platform.files, platform.formats, settings, settingsFile,
-                         platform.dialogs};
+    return SavingContext{platform.files, platform.formats, settings,
+                         settingsFile,   platform.dialogs, [this] { emit periodSettled(); }};
 }
 
 WindowPosition MainWindow::positionInTwips() const {

@@ -33,6 +33,9 @@ public:
     void setReportingEnabled(bool enabled);
     // The reporting actions stop the meter without touching "&Pause".
     void stopMetering();
+    // Ending from outside the program: as closing the window when the user
+    // keeps the costs, without asking.
+    void endKeepingCosts();
 
     // The meter timer's handler, public so that a test can run a tick without waiting.
     void meterTimerTicked();
@@ -45,8 +48,15 @@ signals:
     // over the bare background.
     void buttonHovered(const QString& buttonName);
     void backgroundHovered();
-    // The user has left: the program should unload every other window and end now.
-    void programEnded();
+    // After every tick and every save: the open period may have changed.
+    void periodChanged();
+    // Leaving has journalled or discarded the open period; the settings
+    // are written next.
+    void periodSettled();
+    // The user has left: the program should unload every other window and end
+    // now. costsLeftOpen: lines could not be written on the way out and are
+    // left to the next start.
+    void programEnded(bool costsLeftOpen);
 
 protected:
     void load() override;
@@ -68,7 +78,7 @@ private:
     void startMetering();
     // True when the program is to end; false when the user stays.
     bool leave(LeaveWay way);
-    void endProgram();
+    void endProgram(bool costsLeftOpen);
 
     MeterTickContext tickContext();
     SavingContext savingContext();

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "journal/period_checkpoint.h"
+#include "platform/state_file.h"
+
+#include <optional>
+
+// Keeps the checkpoint of the running program in step with its open period.
+// Writing is skipped while nothing changed, so an idle tick costs nothing.
+class CheckpointKeeper {
+public:
+    explicit CheckpointKeeper(StateFile& file) : file_(file) {}
+
+    // After every counted tick and every save: the period is written when it
+    // holds costs; the checkpoint goes once nothing is left to write.
+    void keep(const PeriodCheckpoint& period);
+    // The run ends with its costs written or deliberately discarded.
+    void discard();
+
+private:
+    StateFile& file_;
+    std::optional<PeriodCheckpoint> written_;
+    bool mayExist_ = true; // a checkpoint of an earlier run may still be there
+};

@@ -1,0 +1,16 @@
+#include "meter/meter_checkpoint.h"
+
+#include "settings/date_serial.h"
+
+PeriodCheckpoint meterCheckpoint(const MeterState& state, const QDateTime& now) {
+    PeriodCheckpoint checkpoint;
+    checkpoint.tickTime = state.lastCountedTick.isValid() ? state.lastCountedTick : now;
+    checkpoint.lastRun = dateSerialText(checkpoint.tickTime);
+    checkpoint.journalDate = state.journal.journalDate;
+    checkpoint.journalMonth = state.journal.journalMonth;
+    checkpoint.journalDay = state.journal.journalDay;
+    checkpoint.counters = state.counters;
+    checkpoint.texts = state.journalTexts();
+    checkpoint.waitingLines = state.journal.waitingLines;
+    return checkpoint;
+}

@@ -1,0 +1,89 @@
+#include "platform/posix/posix_state_file.h"
+
+#include "platform/durable_file.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString stateHome() {
+    const QString configured = qEnvironmentVariable("XDG_STATE_HOME");
+    // The base directory specification asks to ignore relative paths.
+    if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
+        return configured;
+    return QDir::homePath() + QStringLiteral("/.local/state");
+}
+
+bool renameRefusing(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
+}
+
+} // namespace
+
+PosixStateFile::PosixStateFile(QString nativePath) : path_(std::move(nativePath)) {}
+
+QString PosixStateFile::defaultPath(const QString& name) {
+    return stateHome() + QStringLiteral("/tarvio/") + name;
+}
+
+std::optional<QByteArray> PosixStateFile::read() {
+    QFile file(path_);
+    if (!file.exists())
+        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxSize)
+        return QByteArray();
+    return file.read(maxSize + 1);
+}
+
+bool PosixStateFile::replace(const QByteArray& contents) {
+    const QString folder = QFileInfo(path_).absolutePath();
+    if (!QFileInfo::exists(folder)) {
+        if (!QDir().mkpath(folder))
+            return false;
+        ::chmod(QFile::encodeName(folder).constData(), S_IRWXU);
+    }
+    return replaceFileDurably(path_, contents);
+}
+
+bool PosixStateFile::remove() {
+    const QByteArray path = QFile::encodeName(path_);
+    if (::unlink(path.constData()) != 0)
+        return errno == ENOENT;
+    // A removal that a power cut undid would bring the file back.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path_).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return true;
+}
+
+QString PosixStateFile::setAside() {
+    const QByteArray from = QFile::encodeName(path_);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = path_ + QStringLiteral(".damaged-") + stamp;
+        if (attempt > 0)
+            name += QStringLiteral("-%1").arg(attempt);
+        if (renameRefusing(from, QFile::encodeName(name)))
+            return name;
+        if (errno != EEXIST)
+            return QString();
+    }
+    return QString();
+}
