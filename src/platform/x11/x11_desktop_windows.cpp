@@ -201,11 +201,6 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
         verifyCookie =
             requestProperty(connection_, check[0], connection_.atom(X11Atom::NetSupportingWmCheck),
                             XCB_ATOM_WINDOW);
-    std::vector<xcb_get_window_attributes_cookie_t> attributeCookies;
-    attributeCookies.reserve(bottomFirst.size());
-    for (const uint32_t child : bottomFirst)
-        attributeCookies.push_back(xcb_get_window_attributes(connection_.xcb(), child));
-
     // The stacking list is bottom first. A window manager without one (dwm)
     // may keep the plain client list, which is in the order of mapping: its
     // stacking order is unknown, so the walk takes it as it stands.
@@ -214,6 +209,17 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
         managed.assign(stacking->rbegin(), stacking->rend());
     else if (clientList)
         managed = *clientList;
+    const std::unordered_set<uint32_t> known(managed.begin(), managed.end());
+    // Only a root child that is neither listed nor one of the window manager's
+    // own windows (its frames, made on its connection like its check window)
+    // may be a hidden client window: only those are asked about.
+    std::vector<uint32_t> unlisted;
+    unlisted.reserve(bottomFirst.size());
+    for (const uint32_t child : bottomFirst)
+        if (!announced || (!known.contains(child) && !sameClient(child, check[0])))
+            unlisted.push_back(child);
+    std::vector<xcb_get_window_attributes_cookie_t> attributeCookies = requestAttributes(unlisted);
+
     WindowBatch batch(connection_);
     if (announced)
         for (const uint32_t window : managed)
@@ -221,8 +227,7 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
 
     const bool running =
         announced && readCardinals(connection_, *verifyCookie) == std::vector<uint32_t>{check[0]};
-    const std::vector<RootChild> children =
-        readRootChildren(connection_, bottomFirst, attributeCookies);
+    std::vector<RootChild> children = readRootChildren(connection_, unlisted, attributeCookies);
     // An empty list is believed only while no client window is mapped.
     const bool listed = running && (!managed.empty() ||
                                     ((stacking || clientList) && !anyMappedClientWindow(children)));
@@ -231,9 +236,8 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
     if (listed) {
         // A window manager lists only what it manages; the root's unmapped
         // children that have a title are hidden (withdrawn) client windows.
-        const std::unordered_set<uint32_t> known(managed.begin(), managed.end());
         for (const RootChild& child : children)
-            if (!child.mapped && !child.overrideRedirect && !known.contains(child.id))
+            if (!child.mapped && !child.overrideRedirect)
                 batch.add(child.id);
         reads = batch.read();
         const auto untitledHidden = [&](const WindowRead& read) {
@@ -242,9 +246,26 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
         reads.erase(std::remove_if(reads.begin(), reads.end(), untitledHidden), reads.end());
     } else {
         batch.discard();
+        if (unlisted.size() != bottomFirst.size())
+            children = readRootChildren(connection_, bottomFirst, requestAttributes(bottomFirst));
         reads = readTree(connection_, children);
     }
     return remember(reads);
+}
+
+std::vector<xcb_get_window_attributes_cookie_t>
+X11DesktopWindows::requestAttributes(const std::vector<uint32_t>& windows) {
+    std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (const uint32_t window : windows)
+        cookies.push_back(xcb_get_window_attributes(connection_.xcb(), window));
+    return cookies;
+}
+
+// Every client makes its windows in a range of ids of its own.
+bool X11DesktopWindows::sameClient(xcb_window_t a, xcb_window_t b) const {
+    const uint32_t mask = xcb_get_setup(connection_.xcb())->resource_id_mask;
+    return (a & ~mask) == (b & ~mask);
 }
 
 QList<TopLevelWindow> X11DesktopWindows::remember(const std::vector<WindowRead>& reads) {

@@ -55,6 +55,9 @@ private:
     };
     static TitleUse useOf(const TitleRead& title);
     QList<TopLevelWindow> remember(const std::vector<WindowRead>& reads);
+    std::vector<xcb_get_window_attributes_cookie_t>
+    requestAttributes(const std::vector<uint32_t>& windows);
+    bool sameClient(xcb_window_t a, xcb_window_t b) const;
     TitleUse readTitle(WindowId window, QString* text);
     xcb_void_cookie_t writeTitle(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
                                  const QByteArray& bytes);

@@ -360,13 +360,15 @@ TEST_F(X11DesktopOnTwm, TopmostHoldsWhenAnotherWindowIsRaisedOverIt) {
 // mapped keeps no lists: the walk reads the root's children instead.
 TEST_F(X11DesktopWithoutWindowManager,
        EmptyListsOfAWindowManagerThatAnnouncesItselfAreNotBelieved) {
-    const xcb_window_t check = client->createWindow(0, 0, 1, 1);
-    const xcb_atom_t checkAtom = client->atom("_NET_SUPPORTING_WM_CHECK");
+    // The window manager's own connection, as a real one would have.
+    X11TestClient windowManager(server.display());
+    const xcb_window_t check = windowManager.createWindow(0, 0, 1, 1);
+    const xcb_atom_t checkAtom = windowManager.atom("_NET_SUPPORTING_WM_CHECK");
     const auto setWindowProperty = [&](xcb_window_t window, xcb_atom_t property,
                                        const std::vector<uint32_t>& values) {
-        xcb_change_property(client->xcb(), XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_WINDOW,
-                            32, uint32_t(values.size()), values.data());
-        client->sync();
+        xcb_change_property(windowManager.xcb(), XCB_PROP_MODE_REPLACE, window, property,
+                            XCB_ATOM_WINDOW, 32, uint32_t(values.size()), values.data());
+        windowManager.sync();
     };
     setWindowProperty(check, checkAtom, {check});
     setWindowProperty(client->root(), checkAtom, {check});
