@@ -68,7 +68,7 @@ public:
                     return xvfb_detail::rootWindowList(c, client_->root(), list).size() ==
                            windows_.size();
                 },
-                std::chrono::seconds(120));
+                std::chrono::seconds(900)); // openbox takes minutes to manage thousands
         }
     }
 

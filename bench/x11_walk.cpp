@@ -55,6 +55,14 @@ size_t walkOneReplyAtATime(X11TestClient& client, bool listed) {
 
 void reportPerWindow(benchmark::State& state, WindowManager windowManager) {
     state.SetLabel(windowManagerName(windowManager));
+    // What the window manager had taken over when the runs began: a figure
+    // with fewer managed windows than asked for is not comparable.
+    if (windowManager == WindowManager::Openbox) {
+        X11TestClient& client = BenchDesktop::of(windowManager).client();
+        state.counters["managed"] = static_cast<double>(
+            xvfb_detail::rootWindowList(client.xcb(), client.root(), "_NET_CLIENT_LIST_STACKING")
+                .size());
+    }
     state.SetItemsProcessed(state.iterations() * state.range(1));
     state.counters["per_window"] = benchmark::Counter(
         static_cast<double>(state.range(1)),
