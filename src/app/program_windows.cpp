@@ -1,5 +1,7 @@
 #include "app/program_windows.h"
 
+#include "journal/cost_totals.h"
+#include "journal/ui/history/history_window.h"
 #include "meter/tariff.h"
 #include "meter/ui/main_window.h"
 #include "reporting/ui/reporting_window.h"
@@ -19,7 +21,7 @@ ProgramWindows::ProgramWindows(PlatformServices platform, const SettingsFile& fi
       spreadsheet(
           settings,
           SpreadsheetPlatform{services.desktop, services.events, services.launcher, services.files,
-                              services.keystrokes, services.dialogs},
+                              services.keystrokes, services.dialogs, &services.dosPaths},
           [this] {
               if (main)
                   main->stopMetering();
@@ -31,6 +33,7 @@ ProgramWindows::ProgramWindows(PlatformServices platform, const SettingsFile& fi
       network([this] { return makeNetworkWindow(); }), help([this] { return makeHelpWindow(); }) {
     main = std::make_unique<MainWindow>(services, settingsFile, settings, meter);
     connectMainWindow();
+    addCostHistoryToMenu();
     addSessionStartToMenu();
 }
 
@@ -51,6 +54,16 @@ void ProgramWindows::connectMainWindow() {
         unloadAll();
         emit programEnded();
     });
+}
+
+// A right-click on the main window (or the menu key) offers what has no
+// button of its own.
+void ProgramWindows::addCostHistoryToMenu() {
+    auto* costHistory = new QAction(QStringLiteral("Cost history…"), main.get());
+    costHistory->setObjectName(QStringLiteral("costHistory"));
+    connect(costHistory, &QAction::triggered, this, &ProgramWindows::showCostHistory);
+    main->addAction(costHistory);
+    main->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void ProgramWindows::addSessionStartToMenu() {
@@ -163,6 +176,24 @@ void ProgramWindows::showExplanation() {
     info.show();
 }
 
+void ProgramWindows::showCostHistory() {
+    if (!history) {
+        history = std::make_unique<HistoryWindow>(HistoryWindow::Services{
+            .location =
+                [this] { return journalLocationOf(settings.dataDirectory, services.dosPaths); },
+            .clock = services.clock,
+            .dialogs = services.dialogs,
+            .openPeriod =
+                [this] { return openPeriodTotals(meter.counters, settings.exchangeRate); },
+            .unwrittenLines = [this] { return meter.journal.waitingLines; }});
+    }
+    if (history->isVisible())
+        history->reload();
+    history->show();
+    history->raise();
+    history->activateWindow();
+}
+
 void ProgramWindows::buttonHovered(const QString& buttonName) {
     const std::optional<QString> text = hoverHelp.buttonHovered(buttonName);
     if (!text)
@@ -200,6 +231,7 @@ void ProgramWindows::unloadHelp() {
 
 void ProgramWindows::unloadAll() {
     unloadHelp();
+    history.reset();
     network.unload();
     explain.unload();
     settingsWindow.unload();

@@ -21,6 +21,7 @@ class InfoWindow;
 class ExplainWindow;
 class NetworkWindow;
 class HelpWindow;
+class HistoryWindow;
 
 // The program's windows and the state they share for the whole run. The main
 // window is made (and loads info.ini) with it; every other window is made on
@@ -69,17 +70,21 @@ private:
     std::unique_ptr<NetworkWindow> makeNetworkWindow();
     std::unique_ptr<HelpWindow> makeHelpWindow();
     void connectMainWindow();
+    void addCostHistoryToMenu();
     void addSessionStartToMenu();
     void startWithSessionToggled(bool on);
 
     void showCosts();
     void showSettings();
     void showExplanation();
+    void showCostHistory();
     void buttonHovered(const QString& buttonName);
     void backgroundHovered();
     void driveAssigned(const QString& localName);
     CostSituation situationNow() const;
 
+    // Made when first asked for, so that its charts cost nothing before.
+    std::unique_ptr<HistoryWindow> history;
     // Declared last: it goes first, while everything it uses is still there.
     std::unique_ptr<MainWindow> main;
 };

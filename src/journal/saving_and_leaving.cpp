@@ -5,8 +5,10 @@
 
 namespace {
 
-QString journalFailureText(const ProgramSettings& settings) {
-    return QStringLiteral("The cost journal could not be written:\r%1").arg(settings.journalPath);
+QString journalFailureText(const SavingContext& context) {
+    const QString& journal = context.settings.journalPath;
+    return QStringLiteral("The cost journal could not be written:\r%1")
+        .arg(context.dosPaths ? context.dosPaths->withNativeFolder(journal) : journal);
 }
 
 // Appends the current period's line at the given end time. On failure the new
@@ -37,7 +39,7 @@ void write(const SavingContext& context, const QString& key, const QString& valu
 }
 
 bool leaveWithoutJournal(const SavingContext& context) {
-    return context.dialogs.askYesNo(journalFailureText(context.settings) +
+    return context.dialogs.askYesNo(journalFailureText(context) +
                                         QStringLiteral("\rLeave anyway? The costs not written "
                                                        "will be lost."),
                                     QString(), UserDialogs::DefaultAnswer::No);
@@ -49,7 +51,7 @@ void saveCosts(OpenPeriod period, const SavingContext& context, const QDateTime&
     if (!period.counters.costsWaiting())
         return;
     if (!writePeriodLine(period, context, now.time())) {
-        context.dialogs.inform(journalFailureText(context.settings) +
+        context.dialogs.inform(journalFailureText(context) +
                                QStringLiteral("\rThe costs are kept: save again when the "
                                               "journal can be written."));
         return;

@@ -2,6 +2,7 @@
 
 #include "journal/open_period.h"
 #include "platform/clock.h"
+#include "platform/dos_paths.h"
 #include "platform/file_system.h"
 #include "platform/formats.h"
 #include "platform/user_dialogs.h"
@@ -20,6 +21,8 @@ struct SavingContext {
     // Leaving has journalled or discarded everything of the period, before the
     // settings are written: nothing of it is left to recover.
     std::function<void()> periodSettled = {};
+    // Names the journal's folder in messages; none: the path alone.
+    const DosPaths* dosPaths = nullptr;
 };
 
 // The main window's top and left edges in twips, as written on the way out.

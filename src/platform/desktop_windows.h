@@ -43,4 +43,6 @@ public:
     virtual bool setTopmost(WindowId window, bool topmost) = 0;
     // Brings the top-level window with exactly this title to the front with the focus.
     virtual bool activateWindowByTitle(const QString& title) = 0;
+    // The top-level window that receives the keys now, or noWindow.
+    virtual WindowId activeWindow() = 0;
 };

@@ -91,6 +91,26 @@ QString DosPaths::toNative(const QString& programPath) const {
     return link + rest;
 }
 
+QString DosPaths::withNativeFolder(const QString& programPath) const {
+    const bool onADrive = beginsWithDriveLetter(programPath) || programPath.startsWith(u'\\');
+    if (!onADrive)
+        return programPath;
+    const QString native = toNative(programPath);
+    if (native.isEmpty())
+        return QStringLiteral("%1 (drive %2 is not linked to a folder)")
+            .arg(programPath,
+                 beginsWithDriveLetter(programPath) ? driveName(programPath[0]) : rootDrive);
+    // Through the drive's link even where it leads nowhere yet.
+    const QString link = driveEntry(beginsWithDriveLetter(programPath) ? programPath[0] : u'c');
+    const QFileInfo entry(link);
+    const QString base = entry.isSymLink() ? entry.symLinkTarget() : link;
+    QString meant = resolvedPath(QDir::cleanPath(base + native.mid(link.size())));
+    const QString home = QDir::homePath();
+    if (meant == home || meant.startsWith(home + u'/'))
+        meant = u'~' + meant.mid(home.size());
+    return QStringLiteral("%1 (%2)").arg(programPath, meant);
+}
+
 QString DosPaths::toProgramForm(const QString& nativePath) const {
     if (nativePath.isEmpty())
         return nativePath;

@@ -31,6 +31,11 @@ public:
     // itself where no drive does. A directory ends in a backslash ("c:\data\")
     // when the native path ends in "/" or names an existing directory.
     QString toProgramForm(const QString& nativePath) const;
+    // The program's path for a message, followed by the folder it means on
+    // this machine, links resolved and the home folder as "~":
+    // "c:\excel\excel.exe (~/.wine/drive_c/excel/excel.exe)". A native or
+    // relative path is given as it is.
+    QString withNativeFolder(const QString& programPath) const;
     // The drives of the drive folder, as letter and colon, in letter order.
     QStringList drives() const;
 

@@ -22,4 +22,7 @@ public:
     // Names of the entries that match a pattern such as "c:\data\*.tvc"; hidden
     // entries are left out.
     virtual QStringList matchingEntries(const QString& pattern, EntryKinds kinds) = 0;
+    // True when the path names an existing directory (through links; "g:\" is
+    // the directory that drive g: points at).
+    virtual bool directoryExists(const QString& path) = 0;
 };

@@ -31,10 +31,13 @@ bool fileExists(FileSystem& files, const QString& text) {
 }
 
 // The directory check lists the directory itself, not what is in it, so an
-// empty data directory passes with its backslash as well as without.
+// empty data directory passes with its backslash as well as without. A drive
+// root has no name to list it by; it passes when its drive leads to a folder.
 bool directoryExists(FileSystem& files, const QString& text) {
     if (text.isEmpty())
         return false;
+    if (isDriveRoot(text) || isDriveName(text))
+        return files.directoryExists(text.left(2).toLower() + u'\\');
     QString pattern = text;
     if (endsWithSeparator(pattern) && !isDriveRoot(pattern))
         pattern.chop(1);

@@ -1,5 +1,7 @@
 #include "windows/network_assign.h"
 
+#include <utility>
+
 QString networkPath(const QString& server, const QString& resource) {
     return QStringLiteral("\\\\") + server + u'\\' + resource;
 }
@@ -15,14 +17,20 @@ QString connectionReport(const QString& server, const QString& resource, int ret
            QChar(13) + QStringLiteral("Returncode:") + code;
 }
 
-QString assignNetworkDrive(NetworkDrives& drives, UserDialogs& dialogs,
-                           const NetworkEntries& entries, QString& password) {
+void assignNetworkDrive(NetworkDrives& drives, UserDialogs& dialogs, const NetworkEntries& entries,
+                        QString& password, std::function<void(const QString& localName)> then) {
     const QString localName = localDeviceName(entries.driveLetter);
-    const int code =
-        drives.addConnection(networkPath(entries.server, entries.resource), password, localName);
+    // Moved, not copied: the caller's text lets go of it before any message
+    // box can wait with it.
+    QString secret = std::exchange(password, QString());
+    drives.addConnection(networkPath(entries.server, entries.resource), secret, localName,
+                         [&dialogs, entries, localName, then = std::move(then)](int code) {
+                             dialogs.inform(
+                                 connectionReport(entries.server, entries.resource, code));
+                             if (then)
+                                 then(localName);
+                         });
     // The connector clears it too; this holds for any connector.
-    password.fill(QChar(0));
-    password.clear();
-    dialogs.inform(connectionReport(entries.server, entries.resource, code));
-    return localName;
+    secret.fill(QChar(0));
+    secret.clear();
 }

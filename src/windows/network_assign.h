@@ -4,6 +4,7 @@
 #include "platform/user_dialogs.h"
 
 #include <QString>
+#include <functional>
 
 // The entries of the network window, as typed.
 struct NetworkEntries {
@@ -20,9 +21,9 @@ QString localDeviceName(const QString& driveLetterText);
 // minus sign in place of the leading space.
 QString connectionReport(const QString& server, const QString& resource, int returnCode);
 
-// The "Assign" press: connects the entries as typed, reports the return code in
-// a message box and returns the local name, which the reporting window's drive
-// list is switched to (whether or not the connection succeeded). The password
-// is cleared before this returns.
-QString assignNetworkDrive(NetworkDrives& drives, UserDialogs& dialogs,
-                           const NetworkEntries& entries, QString& password);
+// The "Assign" press: connects the entries as typed; once the connection has
+// answered, reports the return code in a message box and hands on the local
+// name, which the reporting window's drive list is switched to (whether or
+// not the connection succeeded). The password is cleared before this returns.
+void assignNetworkDrive(NetworkDrives& drives, UserDialogs& dialogs, const NetworkEntries& entries,
+                        QString& password, std::function<void(const QString& localName)> then);

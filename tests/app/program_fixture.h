@@ -58,6 +58,8 @@ protected:
         env.insert("XDG_DATA_HOME", home.filePath("data"));
         env.insert("XDG_STATE_HOME", home.filePath("state"));
         env.insert("XDG_RUNTIME_DIR", home.filePath(runtimeFolder));
+        // No Wine prefix: the machine's own ~/.wine is left alone.
+        env.insert("WINEPREFIX", home.filePath("no-wine-prefix"));
         env.insert("PATH", home.filePath("bin") + ':' + env.value("PATH"));
         env.insert("TARVIO_TEST_CLIENT_MARK", clientMark());
         return env;

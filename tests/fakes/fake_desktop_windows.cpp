@@ -71,6 +71,7 @@ bool FakeDesktopWindows::activateWindowByTitle(const QString& title) {
     for (const Window& window : windows) {
         if (window.title == title) {
             activeTitle = title;
+            active = window.id;
             return true;
         }
     }

@@ -20,6 +20,7 @@ public:
     QList<Window> windows;
     QStringList calls;
     QString activeTitle;
+    WindowId active = noWindow; // set by activateWindowByTitle
 
     Window& add(WindowId id, const QString& title, WindowId owner = noWindow,
                 WindowRect rect = {10, 20, 310, 220});
@@ -33,4 +34,5 @@ public:
     bool moveWindow(WindowId window, const WindowRect& rect, bool repaint) override;
     bool setTopmost(WindowId window, bool topmost) override;
     bool activateWindowByTitle(const QString& title) override;
+    WindowId activeWindow() override { return active; }
 };

@@ -74,18 +74,29 @@ public:
     QStringList sent;
 };
 
+// Answers at once, or, with answerLater, when the test calls answer().
 class FakeNetworkDrives : public NetworkDrives {
 public:
-    int addConnection(const QString& remotePath, QString& password,
-                      const QString& localName) override {
+    void addConnection(const QString& remotePath, QString& password, const QString& localName,
+                       Done done) override {
         calls << QStringLiteral("%1 %2").arg(remotePath, localName);
         if (keepPasswords)
             passwords << password;
         password.fill(u'\0');
         password.clear();
-        return returnCode;
+        if (answerLater)
+            pending << std::move(done);
+        else
+            done(returnCode);
+    }
+    // Answers the oldest connection still waiting.
+    void answer() {
+        if (!pending.isEmpty())
+            pending.takeFirst()(returnCode);
     }
     int returnCode = 0;
+    bool answerLater = false;
+    QList<Done> pending;
     QStringList calls;
     bool keepPasswords = true; // false where a test looks for copies left in memory
     QStringList passwords;
@@ -146,7 +157,12 @@ public:
         calls << QStringLiteral("list %1").arg(pattern);
         return entries.value(pattern);
     }
+    bool directoryExists(const QString& path) override {
+        calls << QStringLiteral("directory %1").arg(path);
+        return existingDirectories.contains(path);
+    }
     QMap<QString, QByteArray> files;
+    QStringList existingDirectories;
     QMap<QString, QStringList> entries; // pattern -> names
     QStringList failingPaths;
     QStringList calls;

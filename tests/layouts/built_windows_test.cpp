@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -98,7 +99,8 @@ TEST_P(BuiltWindows, WindowHasItsCaptionPlaceColoursAndFrame) {
         EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
         EXPECT_EQ(window->minimumSize(), window->maximumSize());
     }
-    EXPECT_EQ(!window->windowIcon().isNull() && table().programIcon, table().programIcon);
+    EXPECT_EQ(window->windowIcon().isNull(), !table().programIcon)
+        << "only the main window carries the program's icon";
 }
 
 TEST_P(BuiltWindows, EveryControlHasItsKindTextPlaceAndState) {
@@ -241,13 +243,33 @@ TEST_F(WindowDetails, HelpStripCutsOffTheLowerEdgeOfItsLabel) {
     EXPECT_EQ(label->height(), help.height() + help.twips().toPixelsY(15));
 }
 
-TEST_F(WindowDetails, RatehTakesSixCharacters) {
+TEST_F(WindowDetails, RatehTakesSixTypedCharactersButShowsALongerValueWhole) {
     Form settings(settingsLayout());
     auto* rateh = settings.control<QLineEdit>("Rateh");
-    rateh->setText(QStringLiteral("12345678"));
+    QTest::keyClicks(rateh, QStringLiteral("12345678"));
     EXPECT_EQ(rateh->text(), QStringLiteral("123456"));
-    rateh->setText(QStringLiteral("äöüßéè€"));
+    rateh->clear();
+    rateh->insert(QStringLiteral("äöüßéè€")); // as a paste
     EXPECT_EQ(rateh->text().size(), 6);
+
+    showWholeText(*rateh, QStringLiteral("12345.6"));
+    EXPECT_EQ(rateh->text(), QStringLiteral("12345.6")) << "a loaded value is kept whole";
+    QTest::keyClick(rateh, Qt::Key_End);
+    QTest::keyClicks(rateh, QStringLiteral("7"));
+    EXPECT_EQ(rateh->text(), QStringLiteral("12345.6")) << "typing does not make it longer";
+    QTest::keyClick(rateh, Qt::Key_Backspace);
+    QTest::keyClick(rateh, Qt::Key_Backspace);
+    QTest::keyClicks(rateh, QStringLiteral("89"));
+    EXPECT_EQ(rateh->text(), QStringLiteral("123458")) << "shortened, the limit is back";
+}
+
+TEST_F(WindowDetails, ALaterControlOfTheTableLiesAboveAnEarlierOneItOverlaps) {
+    Form settings(settingsLayout());
+    // Label4 reaches 30 twips into Rateh's left border.
+    const QPoint overlap(settings.twips().toPixelsX(1725), settings.twips().toPixelsY(620));
+    ASSERT_TRUE(settings.control<QWidget>("Label4")->geometry().contains(overlap));
+    ASSERT_TRUE(settings.control<QWidget>("Rateh")->geometry().contains(overlap));
+    EXPECT_EQ(settings.childAt(overlap), settings.control<QWidget>("Rateh"));
 }
 
 TEST_F(WindowDetails, GermanIsTheOnlySelectedOption) {

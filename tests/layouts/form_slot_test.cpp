@@ -70,6 +70,20 @@ TEST_F(FormSlots, ShowingLoadsOnceAndShowingAgainChangesNothing) {
     EXPECT_EQ(first->control<QLineEdit>("Text1")->text(), QStringLiteral("F:"));
 }
 
+TEST_F(FormSlots, AMinimizedWindowShownAgainComesBackRestored) {
+    auto slot = slotFor(explainLayout());
+    auto other = slotFor(networkLayout());
+    CountingForm* window = slot->show();
+    window->showMinimized();
+    other->show();
+    ASSERT_TRUE(window->isMinimized());
+
+    EXPECT_EQ(slot->show(), window);
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(loads, 2) << "not loaded afresh";
+}
+
 TEST_F(FormSlots, AHiddenWindowKeepsItsState) {
     auto slot = slotFor(networkLayout());
     CountingForm* window = slot->show();
@@ -142,9 +156,12 @@ TEST_F(FormSlots, TheUserCannotCloseAWindowOfTheSpecialFrameButTheProgramCan) {
         SCOPED_TRACE(qPrintable(layout->formName));
         auto slot = slotFor(*layout);
         CountingForm* window = slot->show();
+        int asked = 0;
+        QObject::connect(window, &Form::closeAsked, [&asked] { ++asked; });
         closeByUser(window);
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(slot->isLoaded());
+        EXPECT_EQ(asked, 1) << "the window is told, to go its own way";
         window->close();
         EXPECT_FALSE(slot->isLoaded());
     }

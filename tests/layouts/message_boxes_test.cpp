@@ -42,6 +42,7 @@ TEST_F(MessageBoxesTest, InformBoxHasOkAndTheProgramTitleUnlessGivenOne) {
     auto titled = boxes.makeInformBox("x", "Error", UserDialogs::Icon::Stop);
     EXPECT_EQ(titled->windowTitle(), "Error");
     EXPECT_EQ(titled->icon(), QMessageBox::Critical);
+    EXPECT_TRUE(titled->windowIcon().isNull()) << "no window icon; the stop symbol stays";
 }
 
 TEST_F(MessageBoxesTest, QuestionBoxHasYesNoAndTheQuestionMark) {

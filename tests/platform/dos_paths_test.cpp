@@ -93,6 +93,28 @@ TEST_F(DosPathsTest, NativePathsAreShownInTheProgramsForm) {
             << "round trip of " << programPath.toStdString();
 }
 
+TEST_F(DosPathsTest, MessagesNameTheFolderAPathMeansOnThisMachine) {
+    // The drives lie in the home folder, which a message shows as "~".
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    const struct {
+        const char* path;
+        const char* shown;
+    } cases[] = {
+        {"c:\\excel\\excel.exe", "c:\\excel\\excel.exe (~/drive_c/excel/excel.exe)"},
+        {"D:\\reports\\", "D:\\reports\\ (~/drive_c/deep/reports)"},
+        {"\\data\\cost.tvc", "\\data\\cost.tvc (~/drive_c/data/cost.tvc)"},
+        {"y:\\x", "y:\\x (/nowhere/x)"},
+        {"q:\\x", "q:\\x (drive q: is not linked to a folder)"},
+        {"/usr/bin/true", "/usr/bin/true"},
+        {"wincim.exe", "wincim.exe"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(paths.withNativeFolder(QString::fromLatin1(c.path)), QString::fromLatin1(c.shown))
+            << c.path;
+    qputenv("HOME", savedHome);
+}
+
 TEST_F(DosPathsTest, DrivesAreTheLinksOfTheFolderInLetterOrder) {
     EXPECT_EQ(paths.drives(), (QStringList{QStringLiteral("c:"), QStringLiteral("d:"),
                                            QStringLiteral("y:"), QStringLiteral("z:")}));

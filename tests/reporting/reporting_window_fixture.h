@@ -2,6 +2,7 @@
 
 #include "app/program_windows.h"
 #include "fakes/fake_services.h"
+#include "fakes/fake_step_timer.h"
 #include "fakes/widget_test_support.h"
 #include "meter/ui/main_window.h"
 #include "reporting/ui/reporting_window.h"
@@ -37,6 +38,7 @@ protected:
         QDir().mkpath(native(QStringLiteral("drive_c/empty")));
 
         windows = std::make_unique<ProgramWindows>(services(), settingsFile, autostart());
+        windows->spreadsheet.useStepTimer(steps);
         ProgramSettings& settings = windows->settings;
         settings.dataDirectory = QStringLiteral("c:\\data\\");
         settings.journalPath = QStringLiteral("c:\\data\\cost.tvc");
@@ -143,5 +145,6 @@ protected:
         EXPECT_TRUE(button("Command2")->isEnabled());
     }
 
+    FakeStepTimer steps; // the spreadsheet action's waits
     std::unique_ptr<ProgramWindows> windows;
 };

@@ -52,6 +52,19 @@ TEST_F(ReportingWindowTest, GoesFromNotLoadedToChosenToHiddenAndBackUnchanged) {
     expectChosen(costJournal);
 }
 
+TEST_F(ReportingWindowTest, ShownAgainItListsTheDrivesLinkedMeanwhile) {
+    costs();
+    click(file1(), QStringLiteral("cost.tvc"));
+    button("Command3")->click();
+    makeDrive(QStringLiteral("g:"), QStringLiteral("drive_g"));
+
+    costs();
+    EXPECT_EQ(texts(drive1()), words(QStringLiteral("c: d: g:")));
+    EXPECT_EQ(drive1()->currentText(), QStringLiteral("c:")) << "the drive shown stays";
+    EXPECT_EQ(dirPath(), cData);
+    expectChosen(costJournal);
+}
+
 TEST_F(ReportingWindowTest, DirectoryWithoutJournalsOffersNothingToChoose) {
     windows->settings.dataDirectory = QStringLiteral("c:\\empty\\");
     costs();
@@ -96,8 +109,15 @@ TEST_F(ReportingWindowTest, CompletedActionUnloadsSoTheNextShowingStartsAfresh) 
     click(file1(), QStringLiteral("cost.tvc"));
     doubleClick(dir1(), QStringLiteral("archive"));
     startMetering();
+    launcher.onLaunch = [this](const QString&) {
+        desktop.add(50, QStringLiteral("Microsoft Excel - Mappe1"));
+    };
 
     button("Command1")->click();
+    EXPECT_TRUE(windows->reporting.isVisible()) << "still waiting for the spreadsheet";
+    EXPECT_FALSE(button("Command1")->isEnabled()) << "no second click meanwhile";
+    EXPECT_FALSE(button("Command2")->isEnabled());
+    steps.runAll();
     EXPECT_FALSE(windows->reporting.isLoaded());
     EXPECT_FALSE(windows->info.isLoaded());
     EXPECT_FALSE(isMetering());

@@ -1,10 +1,12 @@
 #include "fakes/fake_desktop_windows.h"
 #include "fakes/fake_platform.h"
+#include "fakes/fake_step_timer.h"
 #include "fakes/qt_printers.h"
 #include "reporting/keystroke_script.h"
 #include "reporting/spreadsheet_driver.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -34,10 +36,13 @@ public:
         log_.steps
             << QStringLiteral("send%1 %2").arg(wait ? QStringLiteral(" wait") : QString(), keys);
         sent << keys;
+        if (afterSend)
+            afterSend(sent.size());
         return failFrom < 0 || sent.size() <= failFrom;
     }
     QStringList sent;
-    int failFrom = -1; // sends after this many fail
+    int failFrom = -1;                  // sends after this many fail
+    std::function<void(int)> afterSend; // told how many were sent so far
 
 private:
     StepLog& log_;
@@ -48,8 +53,11 @@ public:
     explicit LoggingDesktop(StepLog& log) : log_(log) {}
     QList<TopLevelWindow> topLevelWindows() override {
         log_.steps << QStringLiteral("walk");
+        if (onWalk)
+            onWalk();
         return FakeDesktopWindows::topLevelWindows();
     }
+    std::function<void()> onWalk;
     bool activateWindowByTitle(const QString& title) override {
         log_.steps << QStringLiteral("activate %1").arg(title);
         return FakeDesktopWindows::activateWindowByTitle(title);
@@ -77,13 +85,31 @@ protected:
             if (excelOpensWindow)
                 desktop.add(50, excelTitle);
         };
+        QObject::connect(&driver, &SpreadsheetDriver::actionFinished,
+                         [this](SpreadsheetActionResult result) { finished = result; });
     }
 
-    SpreadsheetActionResult chart(const QString& directory = dataDirectory) {
-        return driver.runChartAction({journal, directory});
+    // The action's end once every step it asked for has run; empty while it
+    // still waits.
+    std::optional<SpreadsheetActionResult> chart(const QString& directory = dataDirectory) {
+        return run([&] { driver.runChartAction({journal, directory}); });
     }
-    SpreadsheetActionResult report(const QString& directory = dataDirectory) {
-        return driver.runReportAction({journal, directory});
+    std::optional<SpreadsheetActionResult> report(const QString& directory = dataDirectory) {
+        return run([&] { driver.runReportAction({journal, directory}); });
+    }
+    std::optional<SpreadsheetActionResult> run(const std::function<void()>& click) {
+        finished.reset();
+        click();
+        timer.runAll();
+        return finished;
+    }
+    void opensItsWindowAfter(int looks) {
+        excelOpensWindow = false;
+        int looked = 0;
+        desktop.onWalk = [this, looks, looked]() mutable {
+            if (++looked == looks + 1)
+                desktop.add(50, excelTitle);
+        };
     }
     void expectNothingDoneBeyondTheStop() {
         EXPECT_EQ(timerStops, 1);
@@ -103,17 +129,21 @@ protected:
     int timerStops = 0;
     bool excelOpensWindow = true;
     WalkLifeline lifeline;
+    FakeStepTimer timer;
     SpreadsheetDriver driver{settings,
                              {desktop, events, launcher, files, keystrokes, dialogs},
                              [this] {
                                  ++timerStops;
                                  log.steps << QStringLiteral("stop timer");
                              },
-                             &lifeline};
+                             &lifeline,
+                             &timer};
+    std::optional<SpreadsheetActionResult> finished;
 };
 
 const QString refusal =
     QStringLiteral("inform [stop] <Tarvio> Excel schon aktive -- Funktion nicht moeglisch");
+const QString notInFront = QStringLiteral("inform [stop] <Tarvio> ") + spreadsheetNotInFrontMessage;
 
 } // namespace
 
@@ -123,10 +153,10 @@ TEST_F(SpreadsheetDriverTest, RunsEveryStepInOrder) {
     QStringList expected{
         QStringLiteral("stop timer"),
         QStringLiteral("walk"),
+        QStringLiteral("copy c:\\data\\cost.tvc -> c:\\data\\tarvio.txt"),
         QStringLiteral("launch c:\\excel\\excel.exe"),
         QStringLiteral("walk"),
         QStringLiteral("activate Microsoft Excel - Mappe1"),
-        QStringLiteral("copy c:\\data\\cost.tvc -> c:\\data\\tarvio.txt"),
     };
     for (const QString& keys : spreadsheetScript(QStringLiteral("G"), settings.chartMacroPath,
                                                  QStringLiteral("c:\\data\\tarvio.txt")))
@@ -248,12 +278,98 @@ TEST_F(SpreadsheetDriverTest, SecondReportClickWhileItsSpreadsheetRunsShowsNothi
     EXPECT_EQ(driver.reportLaunchedFlag(), QStringLiteral("yes"));
 }
 
-TEST_F(SpreadsheetDriverTest, GoesOnWithoutActivatingWhenNoWindowAppears) {
+TEST_F(SpreadsheetDriverTest, TypesNothingWhenNoWindowAppearsWithinAMinute) {
     excelOpensWindow = false;
-    EXPECT_EQ(report(), SpreadsheetActionResult::Completed);
+    EXPECT_EQ(report(), SpreadsheetActionResult::Failed);
     EXPECT_FALSE(log.steps.join(u'\n').contains(QStringLiteral("activate")));
-    EXPECT_EQ(keystrokes.sent.size(), 17);
+    EXPECT_TRUE(keystrokes.sent.isEmpty());
+    EXPECT_EQ(dialogs.shown, QStringList{notInFront});
+    EXPECT_GE(timer.elapsedMs, 60000);
+    EXPECT_LT(timer.elapsedMs, 61000);
     EXPECT_EQ(driver.reportLaunchedFlag(), QStringLiteral("yes")) << "set by the launch itself";
+    EXPECT_EQ(timerStops, 1) << "the tick stays stopped";
+}
+
+TEST_F(SpreadsheetDriverTest, WaitsOnTheEventLoopForASlowWindow) {
+    opensItsWindowAfter(40);
+    driver.runReportAction({journal, dataDirectory});
+    EXPECT_TRUE(driver.isBusy());
+    EXPECT_TRUE(timer.hasPending()) << "the click returns; the wait is a timer step";
+    EXPECT_FALSE(finished);
+
+    driver.runChartAction({journal, dataDirectory});
+    EXPECT_EQ(launcher.launched.size(), 1) << "a click meanwhile starts no second copy";
+
+    timer.runAll();
+    EXPECT_EQ(finished, SpreadsheetActionResult::Completed);
+    EXPECT_EQ(keystrokes.sent.size(), 17);
+    const qsizetype activated = log.steps.indexOf(QStringLiteral("activate ") + excelTitle);
+    ASSERT_GE(activated, 0);
+    EXPECT_FALSE(log.steps.mid(0, activated).join(u'\n').contains(QStringLiteral("send")))
+        << "no key before the window is there and activated";
+    EXPECT_FALSE(driver.isBusy());
+}
+
+struct FocusCase {
+    const char* name;
+    int stolenAfter;       // sends
+    WindowId goesTo;       // the window that is active from then on
+    int returnsAfterLooks; // -1: it never comes back
+    int expectedSends;
+};
+
+void PrintTo(const FocusCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class SpreadsheetFocusTest : public SpreadsheetDriverTest,
+                             public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(SpreadsheetFocusTest, TypesOnlyWhileTheSpreadsheetIsActive) {
+    const FocusCase& row = GetParam();
+    int looks = 0;
+    keystrokes.afterSend = [&](int sent) {
+        if (sent == 1) { // the spreadsheet opens a dialog and a window of its own
+            desktop.add(51, QStringLiteral("Open"), 50);
+            desktop.add(60, QStringLiteral("Microsoft Excel - chart window"));
+        }
+        if (sent == row.stolenAfter)
+            desktop.active = row.goesTo;
+    };
+    desktop.onWalk = [&] {
+        if (desktop.active == row.goesTo && row.returnsAfterLooks >= 0 &&
+            ++looks > row.returnsAfterLooks)
+            desktop.active = 50;
+    };
+
+    const auto result = chart();
+    EXPECT_EQ(keystrokes.sent.size(), row.expectedSends);
+    if (row.expectedSends == 17) {
+        EXPECT_EQ(result, SpreadsheetActionResult::Completed);
+        EXPECT_TRUE(dialogs.shown.isEmpty());
+    } else {
+        EXPECT_EQ(result, SpreadsheetActionResult::Failed);
+        EXPECT_EQ(dialogs.shown, QStringList{notInFront});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, SpreadsheetFocusTest,
+                         ::testing::Values(FocusCase{"ClickedAwayHalfWay", 8, 1, -1, 8},
+                                           FocusCase{"NoWindowActiveAfterTheFirstSend", 1, noWindow,
+                                                     -1, 1},
+                                           FocusCase{"ItsOwnDialogCounts", 2, 51, -1, 17},
+                                           FocusCase{"AnotherWindowOfItsOwnCounts", 4, 60, -1, 17},
+                                           FocusCase{"BackWithinTheGraceTime", 3, 1, 2, 17}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(SpreadsheetDriverTest, LeavingTheProgramWhileWaitingTypesNothing) {
+    opensItsWindowAfter(3);
+    driver.runChartAction({journal, dataDirectory});
+    lifeline.abandonRunningWalks();
+    timer.runAll();
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(keystrokes.sent.isEmpty());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 struct TitleCase {
@@ -278,7 +394,9 @@ TEST_P(SpreadsheetTitleTest, FindsTheLastMatchingJudgedWindow) {
     LoggingKeystrokes keystrokes{log};
     FakeDialogs dialogs;
     const ProgramSettings settings;
-    SpreadsheetDriver driver{settings, {desktop, events, launcher, files, keystrokes, dialogs}, {}};
+    FakeStepTimer timer;
+    SpreadsheetDriver driver{
+        settings, {desktop, events, launcher, files, keystrokes, dialogs}, {}, nullptr, &timer};
 
     driver.findSpreadsheetWindow();
     EXPECT_EQ(driver.spreadsheetTitle(), QString::fromUtf8(GetParam().expected));
@@ -339,7 +457,9 @@ TEST_F(SpreadsheetDriverTest, DoesNotDoubleTheSeparatorInADriveRoot) {
 
 TEST_F(SpreadsheetDriverTest, TypesPathsLiterally) {
     settings.chartMacroPath = QStringLiteral("c:\\100%\\{m}.xlm");
-    EXPECT_EQ(driver.runChartAction({journal, QStringLiteral("c:\\a%b{")}),
+    EXPECT_EQ(run([&] {
+                  driver.runChartAction({journal, QStringLiteral("c:\\a%b{")});
+              }),
               SpreadsheetActionResult::Completed);
     EXPECT_EQ(keystrokes.sent.value(2), QStringLiteral("c:\\100{%}\\{{}m{}}.xlm"));
     EXPECT_EQ(keystrokes.sent.value(6), QStringLiteral("c:\\a{%}b{{}\\tarvio.txt"));
@@ -362,7 +482,6 @@ TEST_F(SpreadsheetDriverTest, ReportsAFailedLaunchAndSendsNothing) {
     EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("could not be started")));
     EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("c:\\excel\\excel.exe")));
     EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("not found"))) << "the launcher's reason";
-    EXPECT_TRUE(files.calls.isEmpty());
     EXPECT_TRUE(keystrokes.sent.isEmpty());
     EXPECT_EQ(driver.reportLaunchedFlag(), QString()) << "nothing was launched";
     EXPECT_EQ(timerStops, 1);
@@ -375,11 +494,11 @@ TEST_F(SpreadsheetDriverTest, ReportsAFailedCopyAndSendsNothing) {
     EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("could not be copied")));
     EXPECT_TRUE(dialogs.shown[0].contains(journal));
     EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("c:\\data\\tarvio.txt")));
-    EXPECT_EQ(launcher.launched.size(), 1) << "the launch comes first";
+    EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("not started")));
+    EXPECT_TRUE(launcher.launched.isEmpty()) << "nothing to start the program for";
     EXPECT_TRUE(keystrokes.sent.isEmpty());
 
     dialogs.shown.clear();
-    desktop.windows.removeLast();
     files.files.clear();
     EXPECT_EQ(chart(), SpreadsheetActionResult::Failed) << "a missing journal";
     EXPECT_EQ(dialogs.shown.size(), 1);
@@ -397,15 +516,14 @@ TEST_F(SpreadsheetDriverTest, StopsAtTheFirstFailedSend) {
 TEST_F(SpreadsheetDriverTest, LeavingTheProgramDuringAWalkEndsTheAction) {
     // "&Exit" handled between two windows of the first walk, then of the second.
     events.onPending = [this] { lifeline.abandonRunningWalks(); };
-    EXPECT_EQ(report(), SpreadsheetActionResult::Refused);
+    EXPECT_EQ(report(), std::nullopt);
     expectNothingDoneBeyondTheStop();
 
     events.onPending = [this] {
         if (!launcher.launched.isEmpty())
             lifeline.abandonRunningWalks();
     };
-    EXPECT_EQ(chart(), SpreadsheetActionResult::Refused);
-    EXPECT_TRUE(files.calls.isEmpty());
+    EXPECT_EQ(chart(), std::nullopt) << "an action of a program that has been left just stops";
     EXPECT_TRUE(keystrokes.sent.isEmpty());
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }

@@ -222,7 +222,7 @@ TEST_F(SettingsFormTest, PathChecksAskForTheirKindAndKeepWildcards) {
 }
 
 TEST_F(SettingsFormTest, DirectoryPassesWithAndWithoutItsBackslash) {
-    files.entries[QStringLiteral("c:\\")] = {QStringLiteral("AUTOEXEC.BAT")};
+    files.existingDirectories << QStringLiteral("c:\\");
     files.entries[QStringLiteral("c:\\excel\\excel.exe")] += QStringLiteral("COSTS.XLM");
     for (const char* directory : {"c:\\tarvio\\", "c:\\tarvio", "c:\\", "c:\\excel\\excel.exe"}) {
         SettingsFieldTexts fields = goodFields();
@@ -231,6 +231,18 @@ TEST_F(SettingsFormTest, DirectoryPassesWithAndWithoutItsBackslash) {
         EXPECT_EQ(settings.journalPath, fields.dataDirectory + QStringLiteral("cost.tvc"));
     }
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+}
+
+TEST_F(SettingsFormTest, ADriveRootPassesWhenItsDriveLeadsToAFolderEvenAnEmptyOne) {
+    files.existingDirectories << QStringLiteral("g:\\");
+    for (const char* root : {"g:\\", "G:\\", "g:"}) {
+        SettingsFieldTexts fields = goodFields();
+        fields.dataDirectory = QString::fromLatin1(root);
+        EXPECT_EQ(form.save(fields), Outcome::CloseInfoThenSettings) << root;
+    }
+    SettingsFieldTexts fields = goodFields();
+    fields.dataDirectory = QStringLiteral("h:\\");
+    EXPECT_EQ(form.save(fields), Outcome::Stay) << "a drive that leads nowhere";
 }
 
 TEST_F(SettingsFormTest, FilePathNamingADirectoryFailsTheFileCheck) {

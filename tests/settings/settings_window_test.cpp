@@ -89,6 +89,16 @@ TEST_F(SettingsWindowTest, LoadFillsEveryFieldFromTheSettings) {
         EXPECT_EQ(field(name)->text(), QString::fromLatin1(text)) << name;
 }
 
+TEST_F(SettingsWindowTest, ALongerStoredRateIsShownAndSavedWhole) {
+    program.windows.settings.daytimeExtraRate = 12345.6;
+    open();
+    EXPECT_EQ(field("Rateh")->text(), QStringLiteral("12345.6"));
+    press("Command1");
+    EXPECT_TRUE(QString::fromUtf8(stored()).contains(QStringLiteral("RateH=1234560\n")))
+        << stored().toStdString();
+    EXPECT_EQ(program.windows.settings.daytimeExtraRate, 12345.6);
+}
+
 TEST_F(SettingsWindowTest, SaveWritesTheTypedFieldsAndClosesInfoThenSettings) {
     open();
     retype("RateL", QStringLiteral("16.5"));

@@ -86,6 +86,18 @@ TEST_F(HelpStripTest, LabelsAndControlsOtherThanButtonsDoNothing) {
               QStringLiteral("Saves the current data. and starts counting again"));
 }
 
+TEST_F(HelpStripTest, ADisabledButtonIsAsTheBackground) {
+    button("Command5")->setEnabled(false); // "&Costs" without a spreadsheet program
+    hover("Command5");
+    EXPECT_FALSE(hub().help.isLoaded()) << "no line for a button that cannot be pressed";
+
+    hover("Command1");
+    ASSERT_TRUE(hub().help.isLoaded());
+    hover("Command5");
+    EXPECT_FALSE(hub().help.isLoaded()) << "it takes the strip away as the background does";
+    EXPECT_FALSE(helpShown());
+}
+
 TEST_F(HelpStripTest, ItsTimerUnloadsIt) {
     hover("Command7");
     HelpWindow* shown = strip();

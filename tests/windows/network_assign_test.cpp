@@ -6,8 +6,12 @@
 namespace {
 
 struct NetworkAssign : testing::Test {
+    // The local name handed on, or "(none)" before the answer.
     QString assign(const NetworkEntries& entries, QString password = QStringLiteral("secret")) {
-        return assignNetworkDrive(drives, dialogs, entries, password);
+        QString handedOn = QStringLiteral("(none)");
+        assignNetworkDrive(drives, dialogs, entries, password,
+                           [&handedOn](const QString& localName) { handedOn = localName; });
+        return handedOn;
     }
     FakeNetworkDrives drives;
     FakeDialogs dialogs;
@@ -37,6 +41,20 @@ TEST_F(NetworkAssign, AFailureIsOnlyTheCodeAndTheDriveListStillFollows) {
                              }));
 }
 
+TEST_F(NetworkAssign, ReportsAndHandsOnOnlyOnceTheConnectionHasAnswered) {
+    drives.answerLater = true;
+    QString handedOn;
+    QString password = QStringLiteral("secret");
+    assignNetworkDrive(drives, dialogs, {"SRV1", "DATA", "F:"}, password,
+                       [&handedOn](const QString& localName) { handedOn = localName; });
+    EXPECT_TRUE(password.isEmpty());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(handedOn.isEmpty());
+    drives.answer();
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(handedOn, QStringLiteral("F:"));
+}
+
 TEST_F(NetworkAssign, TwoPressesMakeTwoCallsAndTwoReports) {
     const NetworkEntries entries{"SRV1", "DATA", "F:"};
     assign(entries);
@@ -48,13 +66,13 @@ TEST_F(NetworkAssign, TwoPressesMakeTwoCallsAndTwoReports) {
 // A connector that keeps its copy, to show that the press itself clears the text.
 class CarelessDrives : public NetworkDrives {
 public:
-    int addConnection(const QString&, QString&, const QString&) override { return 0; }
+    void addConnection(const QString&, QString&, const QString&, Done done) override { done(0); }
 };
 
 TEST_F(NetworkAssign, ThePasswordIsClearedAfterTheCall) {
     QString password = QStringLiteral("secret");
     CarelessDrives careless;
-    assignNetworkDrive(careless, dialogs, {"SRV1", "DATA", "F:"}, password);
+    assignNetworkDrive(careless, dialogs, {"SRV1", "DATA", "F:"}, password, {});
     EXPECT_TRUE(password.isEmpty());
     EXPECT_FALSE(dialogs.shown.first().contains(QStringLiteral("secret")));
 }

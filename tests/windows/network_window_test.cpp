@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -24,8 +25,13 @@ int utf16CopiesInMemory(const std::string& text) {
     if (!maps.open(QIODevice::ReadOnly))
         return -1;
     const int memory = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+    // A sanitizer's shadow memory spans terabytes of writable address space;
+    // no heap of this test comes near a gigabyte.
+    constexpr quint64 largestRegion = quint64(1) << 30;
+    constexpr std::size_t chunk = std::size_t(1) << 20;
+    const std::size_t overlap = 2 * text.size();
     int copies = 0;
-    std::vector<unsigned char> region;
+    std::vector<unsigned char> window(chunk + overlap);
     for (const QByteArray& line : maps.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() < 2 || !fields[1].startsWith("rw"))
@@ -33,15 +39,26 @@ int utf16CopiesInMemory(const std::string& text) {
         const QList<QByteArray> range = fields[0].split('-');
         const quint64 begin = range.value(0).toULongLong(nullptr, 16);
         const quint64 end = range.value(1).toULongLong(nullptr, 16);
-        region.assign(end - begin, 0);
-        if (::pread(memory, region.data(), region.size(), off_t(begin)) <= 0)
+        if (end <= begin || end - begin > largestRegion)
             continue;
-        for (std::size_t at = 0; at + 2 * text.size() <= region.size(); ++at) {
-            std::size_t i = 0;
-            while (i < text.size() && region[at + 2 * i] == (unsigned char)text[i] &&
-                   region[at + 2 * i + 1] == 0)
-                ++i;
-            copies += i == text.size();
+        // Chunks overlap by one needle, so that a copy across two is seen once.
+        for (quint64 from = begin; from < end; from += chunk) {
+            const std::size_t wanted = std::size_t(std::min<quint64>(chunk + overlap, end - from));
+            const ssize_t got = ::pread(memory, window.data(), wanted, off_t(from));
+            if (got <= 0)
+                break;
+            const std::size_t size = std::size_t(got);
+            const std::size_t starts = std::min(size, chunk);
+            for (std::size_t at = 0; at < starts && at + overlap <= size; ++at) {
+                std::size_t i = 0;
+                while (i < text.size() && window[at + 2 * i] == (unsigned char)text[i] &&
+                       window[at + 2 * i + 1] == 0)
+                    ++i;
+                copies += i == text.size();
+            }
+            // The buffer is memory of ours too: what it read must not be
+            // found again when the walk reaches it.
+            std::fill(window.begin(), window.end(), 0);
         }
     }
     ::close(memory);
@@ -97,6 +114,36 @@ TEST_F(NetworkWindowTest, AssignConnectsReportsAndTurnsTheReportingDriveList) {
               QStringList{"inform <Tarvio> Connect to SRV1 Resource DATA\rReturncode: 0"});
     EXPECT_EQ(handedToReporting, QStringList{"F:"});
     EXPECT_TRUE(program.windows.network.isVisible()) << "the window stays open after Assign";
+}
+
+TEST_F(NetworkWindowTest, WhileTheServerAnswersTheButtonsRestAndNothingIsReportedYet) {
+    program.networkDrives.answerLater = true;
+    type({"SRV1", "DATA", "F:", "secret"});
+    press("Command1");
+
+    EXPECT_FALSE(window->control<QPushButton>(QStringLiteral("Command1"))->isEnabled());
+    EXPECT_FALSE(window->control<QPushButton>(QStringLiteral("Command2"))->isEnabled());
+    EXPECT_TRUE(field("Text2")->text().isEmpty()) << "the password is gone at once";
+    EXPECT_TRUE(program.dialogs.shown.isEmpty());
+    EXPECT_TRUE(handedToReporting.isEmpty());
+
+    program.networkDrives.answer();
+    EXPECT_TRUE(window->control<QPushButton>(QStringLiteral("Command1"))->isEnabled());
+    EXPECT_TRUE(window->control<QPushButton>(QStringLiteral("Command2"))->isEnabled());
+    EXPECT_EQ(program.dialogs.shown.size(), 1);
+    EXPECT_EQ(handedToReporting, QStringList{"F:"});
+}
+
+TEST_F(NetworkWindowTest, AnAnswerAfterTheWindowHasGoneOnlyTellsTheCode) {
+    program.networkDrives.answerLater = true;
+    type({"SRV1", "DATA", "F:", "secret"});
+    press("Command1");
+    program.windows.network.unload();
+    runDeferredDeletes();
+
+    program.networkDrives.answer();
+    EXPECT_EQ(program.dialogs.shown.size(), 1);
+    EXPECT_TRUE(handedToReporting.isEmpty());
 }
 
 struct Case {

@@ -4,6 +4,16 @@
 
 #include <QCloseEvent>
 
+namespace {
+
+WindowFrames* windowFrames = nullptr;
+
+} // namespace
+
+void Form::useWindowFrames(WindowFrames* frames) {
+    windowFrames = frames;
+}
+
 Form::Form(const WindowLayout& layout, QWidget* parent)
     : QWidget(parent), table(layout), scale(screenTwipsScale()) {
     applyWindowLayout(*this, table, scale);
@@ -13,6 +23,7 @@ Form::Form(const WindowLayout& layout, QWidget* parent)
 void Form::closeEvent(QCloseEvent* event) {
     if (table.frame == FrameKind::Special && event->spontaneous()) {
         event->ignore();
+        emit closeAsked();
         return;
     }
     QWidget::closeEvent(event);
@@ -22,6 +33,9 @@ void Form::closeEvent(QCloseEvent* event) {
 
 void Form::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The window exists natively by now and is mapped right after this.
+    if (table.frame == FrameKind::Special && windowFrames && !event->spontaneous())
+        windowFrames->titleBarOnly(WindowId(winId()));
     // The first control in keyboard order has the focus when a window
     // appears, as long as nothing else took it first.
     if (focusWidget())

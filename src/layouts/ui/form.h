@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layouts/layout_types.h"
+#include "platform/window_frames.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -38,9 +39,17 @@ public:
     // that lives outside a slot calls it itself.
     void runLoad() { load(); }
 
+    // Who tells the window manager how to frame the windows of the special
+    // frame; none in tests of single windows, where Qt's flags alone count.
+    static void useWindowFrames(WindowFrames* frames);
+
 signals:
     // The window was closed (not merely hidden). Its slot unloads it.
     void closed();
+    // The window manager's close command on a window of the special frame,
+    // which some window managers offer whatever the frame asks for. The
+    // window is not closed; it may go its own way.
+    void closeAsked();
 
 protected:
     virtual void load() {}

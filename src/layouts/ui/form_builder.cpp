@@ -79,10 +79,18 @@ QWidget* makeLabel(const ControlLayout& control, QWidget* parent) {
     return label;
 }
 
+const char* const typingLimitProperty = "typingLimit";
+
 QWidget* makeTextBox(const ControlLayout& control, QWidget* parent) {
     auto* edit = new QLineEdit(control.text, parent);
-    if (control.maxLength > 0)
+    if (control.maxLength > 0) {
         edit->setMaxLength(control.maxLength);
+        edit->setProperty(typingLimitProperty, control.maxLength);
+        // Once the user has shortened a longer value, the limit is back.
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, limit = control.maxLength] {
+            edit->setMaxLength(std::max<int>(limit, int(edit->text().size())));
+        });
+    }
     if (control.masked)
         edit->setEchoMode(QLineEdit::Password);
     if (control.alignment)
@@ -155,6 +163,15 @@ std::vector<const ControlLayout*> inKeyboardOrder(const WindowLayout& layout) {
     return order;
 }
 
+// A control later in the table lies above an earlier one it overlaps, as the
+// form's own stacking has it; creation in keyboard order would stack them
+// by their tab numbers instead.
+void stackInTableOrder(QWidget& window, const WindowLayout& layout) {
+    for (const ControlLayout& control : layout.controls)
+        if (auto* widget = window.findChild<QWidget*>(control.name))
+            widget->raise();
+}
+
 } // namespace
 
 TwipsScale screenTwipsScale(const QScreen* screen) {
@@ -187,8 +204,8 @@ void applyWindowLayout(QWidget& window, const WindowLayout& layout, const TwipsS
     window.setPalette(palette);
     window.setAutoFillBackground(true);
 
-    if (layout.programIcon)
-        window.setWindowIcon(programIcon());
+    // The others carry none, whatever the application's icon.
+    window.setWindowIcon(layout.programIcon ? programIcon() : QIcon());
 }
 
 void buildControls(QWidget& window, const WindowLayout& layout, const TwipsScale& scale) {
@@ -213,6 +230,8 @@ void buildControls(QWidget& window, const WindowLayout& layout, const TwipsScale
             frames[control->name] = widget;
     }
 
+    stackInTableOrder(window, layout);
+
     QWidget* previous = nullptr;
     for (const ControlLayout* control : layout.focusOrder()) {
         auto* widget = window.findChild<QWidget*>(control->name);
@@ -221,4 +240,11 @@ void buildControls(QWidget& window, const WindowLayout& layout, const TwipsScale
         if (widget)
             previous = widget;
     }
+}
+
+void showWholeText(QLineEdit& edit, const QString& text) {
+    const QVariant limit = edit.property(typingLimitProperty);
+    if (limit.isValid())
+        edit.setMaxLength(std::max<int>(limit.toInt(), int(text.size())));
+    edit.setText(text);
 }

@@ -4,7 +4,9 @@
 
 #include <Qt>
 
+class QLineEdit;
 class QScreen;
+class QString;
 class QWidget;
 
 // Makes Qt widgets from a window table. Every control's objectName is its
@@ -26,5 +28,11 @@ Qt::WindowFlags windowFlagsFor(FrameKind frame);
 // frame and icon.
 void applyWindowLayout(QWidget& window, const WindowLayout& layout, const TwipsScale& scale);
 
-// Creates the controls in keyboard order and chains the focus in that order.
+// Creates the controls, stacks them in the table's order (a later one lies
+// above an earlier one it overlaps) and chains the focus in keyboard order.
 void buildControls(QWidget& window, const WindowLayout& layout, const TwipsScale& scale);
+
+// Shows a text in a text box whole, even where it is longer than the box's
+// length limit: the limit holds back typing, never a value the program shows.
+// Typing may then fill the box up to the longer of the two again.
+void showWholeText(QLineEdit& edit, const QString& text);

@@ -26,3 +26,9 @@ void FormSlotBase::unload() {
     // control that sent the event is still on the stack.
     leaving->deleteLater();
 }
+
+void FormSlotBase::bringBack(Form* window) {
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+}

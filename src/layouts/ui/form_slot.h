@@ -11,7 +11,8 @@
 // loaded and shown, or loaded and hidden (it keeps its state). Unloading
 // destroys it, so that its next showing creates it afresh and runs its load
 // step again. Hiding or unloading a window that is not there does nothing;
-// showing a window that is already visible changes nothing.
+// showing a window that is already visible restores it if it is minimized
+// and raises it.
 class FormSlotBase {
 public:
     FormSlotBase() = default;
@@ -25,6 +26,7 @@ public:
     void unload();
 
 protected:
+    static void bringBack(Form* window);
     Form* current() const { return form.data(); }
     void adopt(Form* created);
 
@@ -59,10 +61,13 @@ public:
     }
 
     // Shows the window without waiting for it, loading it first if needed.
+    // One that is shown already comes back from minimized and to the front.
     T* show() {
         T* window = load();
         if (window && !window->isVisible())
             window->show();
+        else if (window)
+            bringBack(window);
         return window;
     }
 

@@ -21,6 +21,9 @@ std::unique_ptr<QMessageBox> makeBox(QWidget* parent, const QString& text, const
     box->setText(messageBoxText(text));
     box->setWindowTitle(title.isEmpty() ? programTitle : title);
     box->setIcon(icon);
+    // Only the main window carries the program's icon; a box would take it
+    // from its parent otherwise. Its question mark or stop symbol stays.
+    box->setWindowIcon(QIcon());
     box->setStandardButtons(buttons);
     // The main window usually stays above all others; a box beneath it would
     // hide the question the program waits for.

@@ -77,6 +77,7 @@ void MainWindow::setReportingEnabled(bool enabled) {
 
 void MainWindow::stopMetering() {
     meterTimer->stop();
+    emit meteringChanged();
 }
 
 void MainWindow::connectControls() {
@@ -162,6 +163,7 @@ void MainWindow::pauseOrResumeClicked() {
         startMetering();
         pauseButton->setText(pauseCaption);
     }
+    emit meteringChanged();
 }
 
 // Through the desktop rather than a window flag: changing Qt's stays-on-top
@@ -186,12 +188,14 @@ void MainWindow::meterTimerTicked() {
         return;
     showMeter();
     emit periodChanged();
+    emit tickDone();
 }
 
 void MainWindow::startMetering() {
     // Enabling a running timer keeps its rhythm.
     if (!meterTimer->isActive())
         meterTimer->start();
+    emit meteringChanged();
 }
 
 void MainWindow::showMeter() {
@@ -267,8 +271,14 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove && qobject_cast<QPushButton*>(watched))
-        emit buttonHovered(watched->objectName());
+    const auto* button = qobject_cast<QPushButton*>(watched);
+    if (event->type() == QEvent::MouseMove && button) {
+        // A disabled button, which the user cannot press, is as background.
+        if (button->isEnabled())
+            emit buttonHovered(watched->objectName());
+        else
+            emit backgroundHovered();
+    }
     return Form::eventFilter(watched, event);
 }
 
@@ -284,8 +294,9 @@ MeterTickContext MainWindow::tickContext() {
 }
 
 SavingContext MainWindow::savingContext() {
-    return SavingContext{platform.files, platform.formats, settings,
-                         settingsFile,   platform.dialogs, [this] { emit periodSettled(); }};
+    return SavingContext{platform.files,    platform.formats, settings,
+                         settingsFile,      platform.dialogs, [this] { emit periodSettled(); },
+                         &platform.dosPaths};
 }
 
 WindowPosition MainWindow::positionInTwips() const {

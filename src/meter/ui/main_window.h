@@ -57,6 +57,10 @@ signals:
     // now. costsLeftOpen: lines could not be written on the way out and are
     // left to the next start.
     void programEnded(bool costsLeftOpen);
+    // A tick of the meter timer has run and the meter shows its outcome.
+    void tickDone();
+    // Metering was switched on or off, or the pause button changed its caption.
+    void meteringChanged();
 
 protected:
     void load() override;

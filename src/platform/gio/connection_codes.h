@@ -12,5 +12,8 @@ inline constexpr int linkFailed = 4;     // the drive letter's link could not be
 inline constexpr int timedOut = 5;       // the server did not answer in time
 inline constexpr int badNetworkPath = 6; // not \\server\resource
 inline constexpr int passwordRefused = 7;
+// The drive letter is linked to something else already; the platform's
+// connect call answers a local name in use with the same number.
+inline constexpr int localNameInUse = 85;
 inline constexpr int mountErrorBase = 100;
 } // namespace ConnectionCode

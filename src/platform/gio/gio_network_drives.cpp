@@ -10,11 +10,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace {
-
-// Once the timeout has cancelled the mount, how long its answer may still take.
-constexpr guint cancelGraceMs = 2000;
 
 void wipe(char* bytes, std::size_t size) {
     if (bytes && size)
@@ -39,89 +37,49 @@ private:
     QByteArray bytes_;
 };
 
-// Shared by the waiting call, the password request and the mount's answer.
-// When the mount never answers it outlives the call (see mountAndWait).
-struct MountWait {
-    GMainLoop* loop = nullptr;
-    const Secret* secret = nullptr;
-    const GioMountCalls* calls = nullptr;
+// One mount under way, shared by the password request, the mount's answer
+// and the timeout. The answer frees it; a server that never answers, not even
+// to the cancel, leaves it behind, as it leaves GIO's own state.
+struct PendingMount {
+    GioMountCalls calls;
+    QString driveFolder;
+    QString localName;
+    std::unique_ptr<Secret> secret; // gone once the answer has been told
+    NetworkDrives::Done done;
     GFile* file = nullptr;
+    GMountOperation* operation = nullptr;
+    GCancellable* cancellable = nullptr;
+    gulong passwordHandler = 0;
+    guint timeout = 0;
     int passwordRequests = 0;
-    bool answered = false;
-    bool abandoned = false;
-    bool timedOut = false;
-    bool succeeded = false;
-    GQuark errorDomain = 0;
-    int errorCode = 0;
+    bool told = false;
 };
 
 void answerPasswordRequest(GMountOperation* operation, const char* /*message*/,
-                           const char* defaultUser, const char* defaultDomain,
+                           const char* /*defaultUser*/, const char* defaultDomain,
                            GAskPasswordFlags flags, gpointer data) {
-    auto* wait = static_cast<MountWait*>(data);
+    auto* mount = static_cast<PendingMount*>(data);
+    // GIO's own handler would answer "unhandled" as well, from the event loop.
+    g_signal_stop_emission_by_name(operation, "ask-password");
     // A second request means the server refused the first answer; asking
-    // again with the same password would only loop.
-    if (++wait->passwordRequests > 1) {
+    // again with the same password would only loop. After a timeout the
+    // password is gone.
+    if (++mount->passwordRequests > 1 || !mount->secret) {
         g_mount_operation_reply(operation, G_MOUNT_OPERATION_ABORTED);
         return;
     }
-    if (wait->secret->isEmpty() && (flags & G_ASK_PASSWORD_ANONYMOUS_SUPPORTED)) {
+    if (mount->secret->isEmpty() && (flags & G_ASK_PASSWORD_ANONYMOUS_SUPPORTED)) {
         g_mount_operation_set_anonymous(operation, TRUE);
     } else {
         g_mount_operation_set_anonymous(operation, FALSE);
-        g_mount_operation_set_username(operation, defaultUser && *defaultUser ? defaultUser
-                                                                              : g_get_user_name());
+        // As the desktop user, as the platform's connect call did: the name GVfs
+        // suggests may be "guest", which a protected share refuses.
+        g_mount_operation_set_username(operation, g_get_user_name());
         g_mount_operation_set_domain(operation, defaultDomain ? defaultDomain : "");
-        g_mount_operation_set_password(operation, wait->secret->text());
+        g_mount_operation_set_password(operation, mount->secret->text());
     }
     g_mount_operation_set_password_save(operation, G_PASSWORD_SAVE_NEVER);
     g_mount_operation_reply(operation, G_MOUNT_OPERATION_HANDLED);
-}
-
-void mountAnswered(GObject* /*source*/, GAsyncResult* result, gpointer data) {
-    auto* wait = static_cast<MountWait*>(data);
-    if (wait->abandoned) {
-        delete wait;
-        return;
-    }
-    GError* error = nullptr;
-    wait->succeeded = wait->calls->finish(wait->file, result, &error);
-    if (error) {
-        wait->errorDomain = error->domain;
-        wait->errorCode = error->code;
-        g_error_free(error);
-    }
-    wait->answered = true;
-    g_main_loop_quit(wait->loop);
-}
-
-gboolean quitLoop(gpointer data) {
-    g_main_loop_quit(static_cast<GMainLoop*>(data));
-    return G_SOURCE_REMOVE;
-}
-
-struct TimeoutData {
-    MountWait* wait;
-    GCancellable* cancellable;
-};
-
-gboolean cancelOnTimeout(gpointer data) {
-    auto* timeout = static_cast<TimeoutData*>(data);
-    timeout->wait->timedOut = true;
-    g_cancellable_cancel(timeout->cancellable);
-    return G_SOURCE_REMOVE;
-}
-
-GSource* attachTimeout(GMainContext* context, guint ms, GSourceFunc callback, gpointer data) {
-    GSource* source = g_timeout_source_new(ms);
-    g_source_set_callback(source, callback, data, nullptr);
-    g_source_attach(source, context);
-    return source;
-}
-
-void dropSource(GSource* source) {
-    g_source_destroy(source);
-    g_source_unref(source);
 }
 
 // The mount operation keeps its own copy of the password until it is freed.
@@ -132,67 +90,71 @@ void wipeOperationPassword(GMountOperation* operation) {
     g_mount_operation_set_password(operation, nullptr);
 }
 
-int codeFor(const MountWait& wait) {
-    if (!wait.answered)
-        return ConnectionCode::timedOut;
-    if (wait.succeeded)
+int codeFor(const PendingMount& mount, bool succeeded, const GError* error) {
+    if (succeeded)
         return ConnectionCode::connected;
-    if (wait.errorDomain == G_IO_ERROR && wait.errorCode == G_IO_ERROR_ALREADY_MOUNTED)
+    if (error && error->domain == G_IO_ERROR && error->code == G_IO_ERROR_ALREADY_MOUNTED)
         return ConnectionCode::connected;
-    if (wait.timedOut)
-        return ConnectionCode::timedOut;
-    if (wait.passwordRequests > 1)
+    if (mount.passwordRequests > 1)
         return ConnectionCode::passwordRefused;
-    if (wait.errorDomain == G_IO_ERROR)
-        return ConnectionCode::mountErrorBase + wait.errorCode;
+    if (error && error->domain == G_IO_ERROR)
+        return ConnectionCode::mountErrorBase + error->code;
     return ConnectionCode::mountFailed;
 }
 
-// Runs the mount on a private main context, so that its answer and the
-// password request arrive here and not among the program's window events.
-int mountAndWait(GFile* file, const Secret& secret, const GioMountCalls& calls,
-                 std::chrono::milliseconds timeout) {
-    GMainContext* context = g_main_context_new();
-    g_main_context_push_thread_default(context);
-    GMainLoop* loop = g_main_loop_new(context, FALSE);
-    GCancellable* cancellable = g_cancellable_new();
-    GMountOperation* operation = g_mount_operation_new();
-
-    auto* wait = new MountWait;
-    wait->loop = loop;
-    wait->secret = &secret;
-    wait->calls = &calls;
-    wait->file = file;
-    const gulong handler =
-        g_signal_connect(operation, "ask-password", G_CALLBACK(answerPasswordRequest), wait);
-    TimeoutData timeoutData{wait, cancellable};
-    const auto timeoutMs = guint(std::clamp<std::int64_t>(timeout.count(), 0, G_MAXUINT));
-    GSource* timer = attachTimeout(context, timeoutMs, cancelOnTimeout, &timeoutData);
-
-    calls.start(file, operation, cancellable, mountAnswered, wait);
-    while (!wait->answered && !wait->timedOut)
-        g_main_context_iteration(context, TRUE);
-    if (!wait->answered) {
-        GSource* grace = attachTimeout(context, cancelGraceMs, quitLoop, loop);
-        g_main_loop_run(loop);
-        dropSource(grace);
+// Tells the answer once, and touches the mount no more after that: the
+// caller's message box runs an event loop, in which a late answer may free it.
+void tell(PendingMount* mount, int code) {
+    mount->told = true;
+    mount->secret.reset();
+    wipeOperationPassword(mount->operation);
+    if (code == ConnectionCode::connected) {
+        const QString mountedPath = mount->calls.localPath(mount->file);
+        code = mountedPath.isEmpty()
+                   ? ConnectionCode::noLocalPath
+                   : makeDriveLink(mount->driveFolder, mount->localName, mountedPath);
     }
-    dropSource(timer);
+    const NetworkDrives::Done done = std::move(mount->done);
+    mount->done = nullptr;
+    if (done)
+        done(code);
+}
 
-    g_signal_handler_disconnect(operation, handler);
-    wipeOperationPassword(operation);
-    const int code = codeFor(*wait);
-    if (wait->answered)
-        delete wait;
-    else
-        wait->abandoned = true; // a late answer frees it; nothing else may touch it
+void freeMount(PendingMount* mount) {
+    g_signal_handler_disconnect(mount->operation, mount->passwordHandler);
+    wipeOperationPassword(mount->operation);
+    g_object_unref(mount->operation);
+    g_object_unref(mount->cancellable);
+    g_object_unref(mount->file);
+    delete mount;
+}
 
-    g_object_unref(operation);
+void mountAnswered(GObject* /*source*/, GAsyncResult* result, gpointer data) {
+    auto* mount = static_cast<PendingMount*>(data);
+    GError* error = nullptr;
+    const bool succeeded = mount->calls.finish(mount->file, result, &error);
+    const int code = codeFor(*mount, succeeded, error);
+    if (error)
+        g_error_free(error);
+    if (mount->told) {
+        freeMount(mount);
+        return;
+    }
+    g_source_remove(mount->timeout);
+    mount->timeout = 0;
+    tell(mount, code);
+    freeMount(mount);
+}
+
+gboolean mountTimedOut(gpointer data) {
+    auto* mount = static_cast<PendingMount*>(data);
+    mount->timeout = 0;
+    // The cancel may bring the answer at once, which frees the mount.
+    GCancellable* cancellable = G_CANCELLABLE(g_object_ref(mount->cancellable));
+    tell(mount, ConnectionCode::timedOut);
+    g_cancellable_cancel(cancellable);
     g_object_unref(cancellable);
-    g_main_loop_unref(loop);
-    g_main_context_pop_thread_default(context);
-    g_main_context_unref(context);
-    return code;
+    return G_SOURCE_REMOVE;
 }
 
 } // namespace
@@ -220,22 +182,31 @@ GioNetworkDrives::GioNetworkDrives(QString driveFolder, std::chrono::millisecond
                                    GioMountCalls calls)
     : driveFolder_(std::move(driveFolder)), timeout_(timeout), calls_(std::move(calls)) {}
 
-int GioNetworkDrives::addConnection(const QString& remotePath, QString& password,
-                                    const QString& localName) {
-    const Secret secret(password);
-    if (!isDriveName(localName))
-        return ConnectionCode::badLocalName;
-    const QString location = smbLocationOf(remotePath);
-    if (location.isEmpty())
-        return ConnectionCode::badNetworkPath;
-
-    GFile* file = g_file_new_for_uri(location.toUtf8().constData());
-    int code = mountAndWait(file, secret, calls_, timeout_);
-    if (code == ConnectionCode::connected) {
-        const QString mountedPath = calls_.localPath(file);
-        code = mountedPath.isEmpty() ? ConnectionCode::noLocalPath
-                                     : makeDriveLink(driveFolder_, localName, mountedPath);
+void GioNetworkDrives::addConnection(const QString& remotePath, QString& password,
+                                     const QString& localName, Done done) {
+    auto secret = std::make_unique<Secret>(password);
+    if (!isDriveName(localName)) {
+        done(ConnectionCode::badLocalName);
+        return;
     }
-    g_object_unref(file);
-    return code;
+    const QString location = smbLocationOf(remotePath);
+    if (location.isEmpty()) {
+        done(ConnectionCode::badNetworkPath);
+        return;
+    }
+
+    auto* mount = new PendingMount;
+    mount->calls = calls_;
+    mount->driveFolder = driveFolder_;
+    mount->localName = localName;
+    mount->secret = std::move(secret);
+    mount->done = std::move(done);
+    mount->file = g_file_new_for_uri(location.toUtf8().constData());
+    mount->operation = g_mount_operation_new();
+    mount->cancellable = g_cancellable_new();
+    mount->passwordHandler = g_signal_connect(mount->operation, "ask-password",
+                                              G_CALLBACK(answerPasswordRequest), mount);
+    const auto timeoutMs = guint(std::clamp<std::int64_t>(timeout_.count(), 0, G_MAXUINT));
+    mount->timeout = g_timeout_add(timeoutMs, mountTimedOut, mount);
+    mount->calls.start(mount->file, mount->operation, mount->cancellable, mountAnswered, mount);
 }

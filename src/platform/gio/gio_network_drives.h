@@ -29,19 +29,21 @@ struct GioMountCalls {
 
 // Connects \\server\resource by mounting smb://server/resource through GIO
 // (GVfs) and making the drive letter a link to the mount's local path (the
-// GVfs FUSE folder) in the drive folder. The call waits for the mount, at most
-// the timeout, on a private main context, so no other window event runs
-// meanwhile. Returns a ConnectionCode (platform/gio/connection_codes.h).
+// GVfs FUSE folder) in the drive folder. The mount runs on the thread's
+// default main context, which the program's event loop runs: the windows stay
+// responsive and the tick goes on while a server is slow. The answer comes
+// within the timeout as a ConnectionCode (platform/gio/connection_codes.h).
 // The password goes only to the mount operation's password request; it is
-// never logged, and every copy this class makes is overwritten before it returns.
+// never logged, and every copy this class makes is overwritten once the mount
+// has answered or timed out.
 class GioNetworkDrives : public NetworkDrives {
 public:
     explicit GioNetworkDrives(QString driveFolder,
                               std::chrono::milliseconds timeout = std::chrono::seconds(30),
                               GioMountCalls calls = GioMountCalls::real());
 
-    int addConnection(const QString& remotePath, QString& password,
-                      const QString& localName) override;
+    void addConnection(const QString& remotePath, QString& password, const QString& localName,
+                       Done done) override;
 
 private:
     QString driveFolder_;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -129,4 +130,9 @@ QStringList PosixFileSystem::matchingEntries(const QString& pattern, EntryKinds 
         filters |= QDir::Dirs | QDir::NoDotAndDotDot;
     const QDir folder(nativeDirectory);
     return folder.entryList(QStringList{namePattern}, filters, QDir::Name | QDir::IgnoreCase);
+}
+
+bool PosixFileSystem::directoryExists(const QString& path) {
+    const QString native = paths_.toNative(path);
+    return !native.isEmpty() && QFileInfo(native).isDir();
 }

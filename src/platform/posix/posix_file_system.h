@@ -26,6 +26,7 @@ public:
     // to case; "*.*" matches every name, as it does on DOS. Sorted by name;
     // "." and ".." are left out.
     QStringList matchingEntries(const QString& pattern, EntryKinds kinds) override;
+    bool directoryExists(const QString& path) override;
 
 private:
     DosPaths paths_;

@@ -116,14 +116,16 @@ QString PosixProgramLauncher::resolve(const QString& program) const {
 }
 
 LaunchResult PosixProgramLauncher::launchProgram(const QString& program, int /*windowStyle*/) {
+    // A message names the folder a DOS path means here as well.
+    const QString shown = paths_.withNativeFolder(program);
     const QString path = resolve(program);
     if (path.isEmpty())
-        return {false, QStringLiteral("%1 was not found").arg(program)};
+        return {false, QStringLiteral("%1 was not found").arg(shown)};
     const QFileInfo file(path);
     if (!file.exists())
-        return {false, QStringLiteral("%1 does not exist").arg(program)};
+        return {false, QStringLiteral("%1 does not exist").arg(shown)};
     if (!file.isFile())
-        return {false, QStringLiteral("%1 is not a program file").arg(program)};
+        return {false, QStringLiteral("%1 is not a program file").arg(shown)};
 
     std::vector<QByteArray> arguments;
     if (isWindowsProgram(path)) {
@@ -131,15 +133,15 @@ LaunchResult PosixProgramLauncher::launchProgram(const QString& program, int /*w
         if (wine.isEmpty())
             return {
                 false,
-                QStringLiteral("%1 is a Windows program, and wine is not installed").arg(program)};
+                QStringLiteral("%1 is a Windows program, and wine is not installed").arg(shown)};
         arguments = {QFile::encodeName(wine), QFile::encodeName(file.absoluteFilePath())};
     } else {
         if (!file.isExecutable())
-            return {false, QStringLiteral("%1 is not executable").arg(program)};
+            return {false, QStringLiteral("%1 is not executable").arg(shown)};
         arguments = {QFile::encodeName(file.absoluteFilePath())};
     }
     if (const int error = startDetached(arguments))
         return {false, QStringLiteral("%1 could not be started: %2")
-                           .arg(program, QString::fromLocal8Bit(strerror(error)))};
+                           .arg(shown, QString::fromLocal8Bit(strerror(error)))};
     return {true, QString()};
 }

@@ -45,6 +45,9 @@ public:
     bool setTopmost(WindowId window, bool topmost) override;
     // _NET_ACTIVE_WINDOW where the window manager supports it; raise and focus otherwise.
     bool activateWindowByTitle(const QString& title) override;
+    // _NET_ACTIVE_WINDOW where a window manager keeps it; the top-level window
+    // holding the input focus where none runs.
+    WindowId activeWindow() override;
 
 private:
     // Which title properties a program uses, and whether its title was read whole.
@@ -62,6 +65,7 @@ private:
     xcb_void_cookie_t writeTitle(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
                                  const QByteArray& bytes);
     xcb_window_t runningWindowManagerCheck();
+    xcb_window_t topLevelHoldingFocus();
     bool windowManagerSupports(X11Atom hint);
     bool sendToRoot(xcb_window_t window, X11Atom type, const std::array<uint32_t, 5>& data);
     bool editStateProperty(xcb_window_t window, bool add);

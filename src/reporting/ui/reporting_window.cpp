@@ -61,6 +61,8 @@ ReportingWindow::ReportingWindow(const DosPaths& dosPaths, const ProgramSettings
     connect(reportButton, &QPushButton::clicked, this, &ReportingWindow::reportClicked);
     connect(exitButton, &QPushButton::clicked, this, &ReportingWindow::closeRequested);
     connect(networkButton, &QPushButton::clicked, this, &ReportingWindow::networkRequested);
+    // An action ends later than its click: it waits for the spreadsheet's window.
+    connect(&spreadsheet, &SpreadsheetDriver::actionFinished, this, &ReportingWindow::finishAction);
 }
 
 bool ReportingWindow::setDrive(const QString& localName) {
@@ -79,6 +81,11 @@ void ReportingWindow::load() {
     showDirectory();
     showFiles();
     showChosen();
+}
+
+void ReportingWindow::showEvent(QShowEvent* event) {
+    Form::showEvent(event);
+    showDrives();
 }
 
 void ReportingWindow::driveChosen(int index) {
@@ -102,11 +109,13 @@ void ReportingWindow::journalChosen(QListWidgetItem* item) {
 }
 
 void ReportingWindow::chartClicked() {
-    finishAction(spreadsheet.runChartAction(chosenJournal()));
+    spreadsheet.runChartAction(chosenJournal());
+    showChosen();
 }
 
 void ReportingWindow::reportClicked() {
-    finishAction(spreadsheet.runReportAction(chosenJournal()));
+    spreadsheet.runReportAction(chosenJournal());
+    showChosen();
 }
 
 void ReportingWindow::showDrives() {
@@ -138,10 +147,12 @@ void ReportingWindow::showFiles() {
     journalList->addItems(model.journalFiles());
 }
 
+// While an action waits for the spreadsheet, neither button takes a click.
 void ReportingWindow::showChosen() {
     chosenJournalField->setText(model.chosenText());
-    chartButton->setEnabled(model.actionsEnabled());
-    reportButton->setEnabled(model.actionsEnabled());
+    const bool enabled = model.actionsEnabled() && !spreadsheet.isBusy();
+    chartButton->setEnabled(enabled);
+    reportButton->setEnabled(enabled);
 }
 
 ChosenJournal ReportingWindow::chosenJournal() const {
@@ -149,8 +160,10 @@ ChosenJournal ReportingWindow::chosenJournal() const {
 }
 
 void ReportingWindow::finishAction(SpreadsheetActionResult result) {
-    if (result != SpreadsheetActionResult::Completed)
+    if (result != SpreadsheetActionResult::Completed) {
+        showChosen();
         return;
+    }
     // Unloaded, not hidden: the next "&Costs" starts again from the load step.
     emit actionCompleted();
 }

@@ -46,6 +46,8 @@ signals:
 protected:
     // showJournalChooser
     void load() override;
+    // Drives linked meanwhile (by hand, or by "Assign") appear in Drive1.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void driveChosen(int index);

@@ -1,5 +1,6 @@
 #include "settings/ui/settings_window.h"
 
+#include "layouts/ui/form_builder.h"
 #include "layouts/window_layouts.h"
 
 #include <QLineEdit>
@@ -82,7 +83,7 @@ SettingsFieldTexts SettingsWindow::fieldTexts() const {
 
 void SettingsWindow::showFieldTexts(const SettingsFieldTexts& texts) {
     for (std::size_t i = 0; i < fieldCount; ++i)
-        fields[i]->setText(texts.*fieldControls[i].text);
+        showWholeText(*fields[i], texts.*fieldControls[i].text);
 }
 
 void SettingsWindow::enableSpreadsheetFields(bool enabled) {

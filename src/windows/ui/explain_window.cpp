@@ -15,6 +15,8 @@ ExplainWindow::ExplainWindow(const Formats& shownFormats, std::function<CostSitu
       totalLabel(control<QLabel>(QStringLiteral("Label10"))) {
     connect(control<QPushButton>(QStringLiteral("Command1")), &QPushButton::clicked, this,
             &ExplainWindow::closeRequested);
+    // A window manager's close command does what "&Exit" does.
+    connect(this, &Form::closeAsked, this, &ExplainWindow::closeRequested);
 }
 
 void ExplainWindow::showEvent(QShowEvent* event) {

@@ -12,6 +12,8 @@ HelpWindow::HelpWindow(const QWidget* anchorWindow)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     connect(closeTimer, &QTimer::timeout, this, &HelpWindow::closeTimerTicked);
+    // A window manager's close command takes the strip away as its timer does.
+    connect(this, &Form::closeAsked, this, &HelpWindow::closeTimerTicked);
 }
 
 void HelpWindow::load() {

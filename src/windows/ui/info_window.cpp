@@ -16,6 +16,8 @@ constexpr int lineHeightTwips = 255;
 InfoWindow::InfoWindow() : Form(infoLayout()) {
     // It comes up beside the window it accompanies, which keeps the focus.
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // A window manager's close command hides it; its companion brings it back.
+    connect(this, &Form::closeAsked, this, &QWidget::hide);
     addLine(QStringLiteral("Label2"), QStringLiteral("Meters the connect time and the costs"),
             1440);
     addLine(QStringLiteral("Label3"), QStringLiteral("of your online service, while you are"),

@@ -6,6 +6,7 @@
 #include "windows/network_assign.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 
@@ -55,10 +56,23 @@ void NetworkWindow::assignClicked() {
     // return code waits for the user, and the password must not wait with it.
     QString password = separateCopy(passwordField->text());
     wipePasswordField(*passwordField);
-    const QString localName = assignNetworkDrive(networkDrives, dialogs, entries, password);
-    // A name that names no drive leaves the list on its drive; the message
-    // with the return code has told the user what happened.
-    emit driveAssigned(localName);
+    // While a slow server answers, the other windows and the tick go on;
+    // this window takes no second press meanwhile.
+    setAssigning(true);
+    const QPointer<NetworkWindow> self(this);
+    assignNetworkDrive(networkDrives, dialogs, entries, password, [self](const QString& localName) {
+        if (!self)
+            return; // the program has been left meanwhile
+        self->setAssigning(false);
+        // A name that names no drive leaves the list on its drive; the
+        // message with the return code has told the user what happened.
+        emit self->driveAssigned(localName);
+    });
+}
+
+void NetworkWindow::setAssigning(bool assigning) {
+    for (const char* name : {"Command1", "Command2"})
+        control<QPushButton>(QString::fromLatin1(name))->setEnabled(!assigning);
 }
 
 void NetworkWindow::closeClicked() {

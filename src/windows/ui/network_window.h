@@ -27,6 +27,7 @@ signals:
 private:
     void assignClicked();
     void closeClicked();
+    void setAssigning(bool assigning);
 
     NetworkDrives& networkDrives;
     UserDialogs& dialogs;

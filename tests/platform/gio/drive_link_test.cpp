@@ -22,30 +22,53 @@ struct DriveLink : testing::Test {
     QString folder = root.path() + QStringLiteral("/dosdevices"); // made by the first link
 };
 
-TEST_F(DriveLink, LinksTheLowerCaseLetterAndReplacesAnEarlierLink) {
+TEST_F(DriveLink, LinksTheLowerCaseLetterAndKeepsItForTheSameShare) {
     EXPECT_EQ(makeDriveLink(folder, QStringLiteral("F:"), mount("one")), ConnectionCode::connected);
     EXPECT_EQ(linkTarget("f:"), mount("one"));
-    EXPECT_EQ(makeDriveLink(folder, QStringLiteral("f:"), mount("two")), ConnectionCode::connected);
-    EXPECT_EQ(linkTarget("f:"), mount("two"));
+    EXPECT_EQ(makeDriveLink(folder, QStringLiteral("f:"), mount("one") + u'/'),
+              ConnectionCode::connected)
+        << "the same share again is no refusal";
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("f:")})
         << "no leftovers beside the link";
 }
 
-TEST_F(DriveLink, ReplacesADanglingLink) {
-    QDir().mkpath(folder);
-    ASSERT_TRUE(QFile::link(root.path() + QStringLiteral("/gone"), folder + QStringLiteral("/g:")));
-    EXPECT_EQ(makeDriveLink(folder, QStringLiteral("G:"), mount("one")), ConnectionCode::connected);
-    EXPECT_EQ(linkTarget("g:"), mount("one"));
+struct InUseCase {
+    const char* name;
+    const char* entry;  // as it is spelt in the drive folder
+    const char* target; // where it leads; empty: a real directory
+};
+
+void PrintTo(const InUseCase& row, std::ostream* out) {
+    *out << row.name;
 }
 
-TEST_F(DriveLink, NeverReplacesARealDirectory) {
-    QDir().mkpath(folder + QStringLiteral("/c:/data"));
-    EXPECT_EQ(makeDriveLink(folder, QStringLiteral("C:"), mount("one")),
-              ConnectionCode::linkFailed);
-    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/c:/data")).isDir());
-    EXPECT_FALSE(QFileInfo(folder + QStringLiteral("/c:")).isSymLink());
+struct DriveInUse : DriveLink, testing::WithParamInterface<InUseCase> {};
+
+TEST_P(DriveInUse, IsNeverReplaced) {
+    QDir().mkpath(folder);
+    const QString entry = folder + u'/' + QString::fromLatin1(GetParam().entry);
+    const QString target = QString::fromLatin1(GetParam().target);
+    if (target.isEmpty())
+        ASSERT_TRUE(QDir().mkpath(entry + QStringLiteral("/data")));
+    else
+        ASSERT_TRUE(
+            QFile::link(target.startsWith(u'/') ? target : mount(GetParam().target), entry));
+    const QString before = QFileInfo(entry).symLinkTarget();
+
+    EXPECT_EQ(makeDriveLink(folder, QString::fromLatin1(GetParam().entry).toUpper(), mount("one")),
+              ConnectionCode::localNameInUse);
+    EXPECT_EQ(QFileInfo(entry).symLinkTarget(), before);
+    EXPECT_EQ(QFileInfo(entry).isDir(), target.isEmpty() || QFileInfo(before).isDir());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, DriveInUse,
+    testing::Values(InUseCase{"AnotherShare", "f:", "two"}, InUseCase{"DriveC", "c:", "/"},
+                    InUseCase{"DriveZ", "z:", "/"}, InUseCase{"UpperCaseEntry", "G:", "two"},
+                    InUseCase{"LeadsNowhere", "g:", "/nowhere/at/all"},
+                    InUseCase{"RealDirectory", "c:", ""}),
+    [](const testing::TestParamInfo<InUseCase>& row) { return std::string(row.param.name); });
 
 TEST_F(DriveLink, RefusesNamesThatAreNotALetterAndAColon) {
     for (const QString& name :

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -53,7 +54,7 @@ struct FakeServer {
         operation = G_MOUNT_OPERATION(g_object_ref(op));
         g_signal_connect(op, "reply", G_CALLBACK(&FakeServer::noteReply), this);
         for (int i = 0; i < passwordRequests; ++i)
-            g_signal_emit_by_name(op, "ask-password", "Password for SRV1", "me", "WORKGROUP",
+            g_signal_emit_by_name(op, "ask-password", "Password for SRV1", "guest", "WORKGROUP",
                                   flags);
 
         GTask* task = g_task_new(file, cancellable, ready, data);
@@ -99,11 +100,27 @@ struct FakeServer {
     }
 };
 
+// Runs the default main context, as the program's event loop does, until the
+// answer is told; then what is left of the mount's work.
+int answerOf(GioNetworkDrives& drives, const QString& remotePath, QString& password,
+             const QString& localName) {
+    std::optional<int> code;
+    drives.addConnection(remotePath, password, localName, [&code](int told) {
+        EXPECT_FALSE(code) << "told once";
+        code = told;
+    });
+    while (!code)
+        g_main_context_iteration(nullptr, TRUE);
+    while (g_main_context_pending(nullptr))
+        g_main_context_iteration(nullptr, FALSE);
+    return *code;
+}
+
 struct GioConnector : testing::Test {
     int connect(const QString& remotePath, const QString& localName,
                 std::chrono::milliseconds timeout = 5s) {
         GioNetworkDrives drives(folder, timeout, server.calls());
-        return drives.addConnection(remotePath, password, localName);
+        return answerOf(drives, remotePath, password, localName);
     }
     QTemporaryDir root;
     QString folder = root.path() + QStringLiteral("/dosdevices");
@@ -116,7 +133,9 @@ TEST_F(GioConnector, MountsTheShareWithThePasswordAndLinksTheLetter) {
     EXPECT_EQ(connect(QStringLiteral("\\\\SRV1\\DATA"), QStringLiteral("F:")),
               ConnectionCode::connected);
     EXPECT_EQ(server.location, QStringLiteral("smb://SRV1/DATA"));
-    EXPECT_EQ(server.replies, QStringList{QStringLiteral("me WORKGROUP geheim named never-saved")});
+    EXPECT_EQ(server.replies, QStringList{QString::fromUtf8(g_get_user_name()) +
+                                          QStringLiteral(" WORKGROUP geheim named never-saved")})
+        << "the desktop user, not the name GVfs suggests";
     EXPECT_EQ(QFileInfo(folder + QStringLiteral("/f:")).symLinkTarget(), root.path());
     EXPECT_TRUE(password.isEmpty());
     EXPECT_EQ(g_mount_operation_get_password(server.operation), nullptr)
@@ -155,7 +174,7 @@ TEST_F(GioConnector, FailuresHaveTheirOwnCodes) {
     server.mountedPath = root.path();
     QDir().mkpath(folder + QStringLiteral("/f:"));
     EXPECT_EQ(connect(QStringLiteral("\\\\SRV1\\DATA"), QStringLiteral("F:")),
-              ConnectionCode::linkFailed);
+              ConnectionCode::localNameInUse);
     EXPECT_FALSE(QFileInfo(folder + QStringLiteral("/f:")).isSymLink());
 }
 
@@ -183,11 +202,26 @@ TEST_F(GioConnector, AServerThatDoesNotAnswerTimesOut) {
     server.answer = FakeServer::Answer::HonoursCancel;
     EXPECT_EQ(connect(QStringLiteral("\\\\SRV1\\DATA"), QStringLiteral("F:"), 20ms),
               ConnectionCode::timedOut);
-    // Not even to the cancel: the call still comes back, after a short grace.
+    // Not even to the cancel: the answer is told all the same.
     server.answer = FakeServer::Answer::Silent;
     EXPECT_EQ(connect(QStringLiteral("\\\\SRV1\\DATA"), QStringLiteral("F:"), 20ms),
               ConnectionCode::timedOut);
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/f:")));
+}
+
+TEST_F(GioConnector, TheCallReturnsBeforeTheServerAnswers) {
+    server.answer = FakeServer::Answer::HonoursCancel;
+    GioNetworkDrives drives(folder, 50ms, server.calls());
+    std::optional<int> code;
+    drives.addConnection(QStringLiteral("\\\\SRV1\\DATA"), password, QStringLiteral("F:"),
+                         [&code](int told) { code = told; });
+    EXPECT_FALSE(code) << "the event loop goes on meanwhile";
+    EXPECT_TRUE(password.isEmpty());
+    while (!code)
+        g_main_context_iteration(nullptr, TRUE);
+    EXPECT_EQ(code, ConnectionCode::timedOut);
+    while (g_main_context_pending(nullptr))
+        g_main_context_iteration(nullptr, FALSE);
 }
 
 // The real GIO calls, with GIO's local file system only (see CMakeLists.txt):
@@ -200,7 +234,7 @@ TEST(GioConnectorWithoutGvfs, FailsAtOnceWithNotSupported) {
     QElapsedTimer elapsed;
     elapsed.start();
     EXPECT_EQ(
-        drives.addConnection(QStringLiteral("\\\\192.0.2.1\\DATA"), password, QStringLiteral("F:")),
+        answerOf(drives, QStringLiteral("\\\\192.0.2.1\\DATA"), password, QStringLiteral("F:")),
         ConnectionCode::mountErrorBase + G_IO_ERROR_NOT_SUPPORTED);
     EXPECT_LT(elapsed.elapsed(), 5000) << "no wait for the thirty seconds' timeout";
     EXPECT_TRUE(password.isEmpty());

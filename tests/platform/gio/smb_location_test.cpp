@@ -17,6 +17,15 @@ TEST(SmbLocation, TurnsTheNetworkPathIntoAnEncodedSmbLocation) {
         {"\\\\SRV1", ""},
         {"SRV1\\DATA", ""},
         {"", ""},
+        // The location means exactly the typed share, never another one.
+        {"\\\\srv\\share\\..\\other", ""},
+        {"\\\\srv\\..", ""},
+        {"\\\\srv\\.\\x", ""},
+        {"\\\\..\\share", ""},
+        {"\\\\srv\\sh\tare", ""},
+        {"\\\\srv\nx\\share", ""},
+        {"\\\\srv\\share\x7f", ""},
+        {"\\\\srv\\...\\a.b", "smb://srv/.../a.b"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(smbLocationOf(QString::fromUtf8(c.path)), QString::fromUtf8(c.location))

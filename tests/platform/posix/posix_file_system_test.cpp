@@ -288,4 +288,19 @@ TEST_F(PosixFileSystemTest, MatchingEntriesOfAMissingDirectoryOrDriveAreNone) {
         files.matchingEntries(QStringLiteral("q:\\*.*"), Kinds::FilesAndDirectories).isEmpty());
 }
 
+TEST_F(PosixFileSystemTest, ADriveRootIsADirectoryWhereItsLinkLeadsToOne) {
+    const QString drives = root.path() + QStringLiteral("/dosdevices");
+    QDir().mkpath(root.path() + QStringLiteral("/empty"));
+    ASSERT_TRUE(
+        QFile::link(root.path() + QStringLiteral("/empty"), drives + QStringLiteral("/g:")));
+    ASSERT_TRUE(QFile::link(root.path() + QStringLiteral("/gone"), drives + QStringLiteral("/h:")));
+    write(QStringLiteral("cost.tvc"), "x");
+
+    EXPECT_TRUE(files.directoryExists(QStringLiteral("g:\\"))) << "an empty drive";
+    EXPECT_TRUE(files.directoryExists(QStringLiteral("c:\\data")));
+    EXPECT_FALSE(files.directoryExists(QStringLiteral("h:\\"))) << "a link that leads nowhere";
+    EXPECT_FALSE(files.directoryExists(QStringLiteral("q:\\"))) << "a drive without a link";
+    EXPECT_FALSE(files.directoryExists(QStringLiteral("c:\\data\\cost.tvc")));
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
 #include <fcntl.h>
@@ -123,23 +124,28 @@ TEST_F(ProgramLauncher, ReportsWhyAProgramCannotStart) {
     writeWindowsProgram(home.path() + QStringLiteral("/drive_c/excel/excel.exe"));
     writeScript(home.path() + QStringLiteral("/drive_c/excel/plain"), false);
     QDir().mkpath(home.path() + QStringLiteral("/drive_c/folder"));
+    // A DOS path is named with the folder it means here.
+    const QString driveC = QFileInfo(home.path()).canonicalFilePath() + QStringLiteral("/drive_c");
     const struct {
-        const char16_t* program;
-        const char16_t* error;
+        QString program;
+        QString error;
     } cases[] = {
-        {u"wincim.exe", u"wincim.exe was not found"},
-        {u"d:\\excel\\excel.exe", u"d:\\excel\\excel.exe was not found"},
-        {u"c:\\excel\\missing.exe", u"c:\\excel\\missing.exe does not exist"},
-        {u"c:\\folder", u"c:\\folder is not a program file"},
-        {u"c:\\excel\\plain", u"c:\\excel\\plain is not executable"},
-        {u"c:\\excel\\excel.exe",
-         u"c:\\excel\\excel.exe is a Windows program, and wine is not installed"},
-        {u"", u" was not found"},
+        {"wincim.exe", "wincim.exe was not found"},
+        {"d:\\excel\\excel.exe",
+         "d:\\excel\\excel.exe (drive d: is not linked to a folder) was not found"},
+        {"c:\\excel\\missing.exe",
+         "c:\\excel\\missing.exe (" + driveC + "/excel/missing.exe) does not exist"},
+        {"c:\\folder", "c:\\folder (" + driveC + "/folder) is not a program file"},
+        {"c:\\excel\\plain", "c:\\excel\\plain (" + driveC + "/excel/plain) is not executable"},
+        {"c:\\excel\\excel.exe", "c:\\excel\\excel.exe (" + driveC +
+                                     "/excel/excel.exe) is a Windows program, and wine is not "
+                                     "installed"},
+        {"", " was not found"},
     };
     for (const auto& c : cases) {
-        const LaunchResult result = launcher.launchProgram(QString::fromUtf16(c.program), 1);
+        const LaunchResult result = launcher.launchProgram(c.program, 1);
         EXPECT_FALSE(result.started);
-        EXPECT_EQ(result.error, QString::fromUtf16(c.error));
+        EXPECT_EQ(result.error, c.error);
     }
 }
 

@@ -8,12 +8,16 @@
 #include "platform/x11/xvfb_server.h"
 #include "reporting/spreadsheet_driver.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 
 // The report action on a real X server: our stand-in for the spreadsheet
 // program is launched from its drive path, found by the walk, activated, and
@@ -31,7 +35,9 @@ void PrintTo(const ReportCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-const QString standInTitle = QStringLiteral("Microsoft Excel - test");
+const QString standInTitle = QStringLiteral("Microsoft Excel - Mappe1");
+// Long enough that keys sent at once after the launch would find no window.
+constexpr int standInDelayMs = 1500;
 const QString macroPath = QStringLiteral("c:\\macros\\costsr.xlm");
 const QString journalPath = QStringLiteral("c:\\data\\cost.tvc");
 const QString reportDirectory = QStringLiteral("c:\\reports");
@@ -73,36 +79,14 @@ QList<QStringList> expectedSteps(bool english) {
     };
 }
 
-// The launched program opens its window on its own time. The action goes on
-// without one, so the test waits for it right after the launch, until the walk
-// lists it and it has the focus; the keys then have a fixed target.
-class WindowAwaitingLauncher : public ProgramLauncher {
-public:
-    WindowAwaitingLauncher(ProgramLauncher& launcher, const QByteArray& display)
-        : launcher_(launcher), display_(display) {}
-
-    LaunchResult launchProgram(const QString& program, int windowStyle) override {
-        const LaunchResult result = launcher_.launchProgram(program, windowStyle);
-        if (result.started)
-            windowShown = eventually([&] { return standInFocused(); });
-        return result;
-    }
-
-    bool windowShown = false;
-
-private:
-    bool standInFocused() {
-        X11DesktopWindows desktop(display_);
-        X11TestClient client(display_);
-        const QList<TopLevelWindow> windows = desktop.topLevelWindows();
-        return std::any_of(windows.begin(), windows.end(), [&](const TopLevelWindow& window) {
-            return window.title == standInTitle && client.inputFocus() == window.id;
-        });
-    }
-
-    ProgramLauncher& launcher_;
-    QByteArray display_;
-};
+// The step timer needs an event loop, as in the program.
+void ensureCoreApplication() {
+    static int argc = 1;
+    static char name[] = "test_reporting_x11";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+}
 
 class ReportActionEndToEnd : public testing::TestWithParam<ReportCase> {
 protected:
@@ -111,9 +95,11 @@ protected:
         ASSERT_TRUE(problem.empty()) << problem;
         ASSERT_TRUE(root.isValid());
         ASSERT_NO_FATAL_FAILURE(makeDriveC());
+        ensureCoreApplication();
         // The launched program inherits our environment.
         setenv("DISPLAY", server.display().constData(), 1);
         setenv("TARVIO_TEST_KEY_LOG", QFile::encodeName(keyLog()).constData(), 1);
+        setenv("TARVIO_TEST_WINDOW_DELAY_MS", std::to_string(standInDelayMs).c_str(), 1);
 
         settings.excelPath = QStringLiteral("c:\\excel\\excel.exe");
         settings.reportMacroPath = macroPath;
@@ -146,6 +132,31 @@ protected:
 
     QString native(const QString& programPath) const { return paths.toNative(programPath); }
     QString keyLog() const { return root.filePath(QStringLiteral("keys.log")); }
+    QStringList keysSoFar() const {
+        return QString::fromUtf8(readFile(keyLog())).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // Runs the report action on the event loop until it ends; whileWaiting
+    // is called every few milliseconds meanwhile.
+    std::optional<SpreadsheetActionResult>
+    runReport(const std::function<void()>& whileWaiting = {}) {
+        std::optional<SpreadsheetActionResult> finished;
+        QEventLoop loop;
+        QObject::connect(&driver, &SpreadsheetDriver::actionFinished, &loop,
+                         [&](SpreadsheetActionResult result) {
+                             finished = result;
+                             loop.quit();
+                         });
+        QTimer watch;
+        if (whileWaiting)
+            QObject::connect(&watch, &QTimer::timeout, &loop, whileWaiting);
+        watch.start(5);
+        QTimer::singleShot(std::chrono::seconds(90), &loop, &QEventLoop::quit);
+        driver.runReportAction(ChosenJournal{journalPath, reportDirectory});
+        if (!finished)
+            loop.exec();
+        return finished;
+    }
 
     // The keys recorded so far, once at least count of them arrived or the time ran out.
     QStringList recordedKeys(qsizetype count) {
@@ -165,8 +176,7 @@ protected:
     ProgramSettings settings;
     X11DesktopWindows desktop{server.display()};
     FakeUiEvents events;
-    PosixProgramLauncher posixLauncher{paths};
-    WindowAwaitingLauncher launcher{posixLauncher, server.display()};
+    PosixProgramLauncher launcher{paths};
     PosixFileSystem files{paths};
     X11KeystrokeSender keystrokes{server.display()};
     FakeDialogs dialogs;
@@ -177,11 +187,9 @@ protected:
 };
 
 TEST_P(ReportActionEndToEnd, LaunchesTheSpreadsheetCopiesTheJournalAndTypesTheScript) {
-    const SpreadsheetActionResult result =
-        driver.runReportAction(ChosenJournal{journalPath, reportDirectory});
+    const auto result = runReport();
 
     EXPECT_EQ(result, SpreadsheetActionResult::Completed);
-    EXPECT_TRUE(launcher.windowShown) << "the stand-in's window did not come up";
     EXPECT_EQ(driver.spreadsheetTitle(), standInTitle);
     EXPECT_EQ(driver.reportLaunchedFlag(), QStringLiteral("yes"));
     EXPECT_EQ(meteringStops, 1);
@@ -200,6 +208,57 @@ TEST_P(ReportActionEndToEnd, LaunchesTheSpreadsheetCopiesTheJournalAndTypesTheSc
         EXPECT_EQ(keys.mid(at, steps[step].size()), steps[step]) << "send " << step + 1;
         at += steps[step].size();
     }
+}
+
+// Another window takes the focus half way through the script, as when the
+// user clicks elsewhere: the typing stops, and not one key reaches that window.
+TEST_P(ReportActionEndToEnd, StopsTypingWhenAnotherWindowTakesTheFocus) {
+    X11TestClient thief(server.display());
+    ASSERT_TRUE(thief.isOpen());
+    const xcb_window_t other =
+        thief.createWindow(20, 20, 200, 100, false, XCB_EVENT_MASK_KEY_PRESS);
+    thief.setLatin1Name(other, QStringLiteral("Editor"));
+    bool stolen = false;
+    const auto result = runReport([&] {
+        if (stolen || keysSoFar().size() < 10)
+            return;
+        stolen = true;
+        thief.map(other);
+        if (GetParam().windowManager == WindowManager::Openbox) {
+            xcb_client_message_event_t event{};
+            event.response_type = XCB_CLIENT_MESSAGE;
+            event.format = 32;
+            event.window = other;
+            event.type = thief.atom("_NET_ACTIVE_WINDOW");
+            event.data.data32[0] = 2; // as a pager asks
+            xcb_send_event(thief.xcb(), 0, thief.root(),
+                           XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                               XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                           reinterpret_cast<const char*>(&event));
+        } else {
+            eventually([&] {
+                xcb_set_input_focus(thief.xcb(), XCB_INPUT_FOCUS_PARENT, other, XCB_CURRENT_TIME);
+                thief.sync();
+                return thief.inputFocus() == other;
+            });
+        }
+        thief.sync();
+    });
+
+    ASSERT_TRUE(stolen) << "the script ended before ten keys arrived";
+    EXPECT_EQ(result, SpreadsheetActionResult::Failed);
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("inform [stop] <Tarvio> ") +
+                                         spreadsheetNotInFrontMessage});
+    const QStringList keys = keysSoFar();
+    EXPECT_GE(keys.size(), 10);
+    EXPECT_LT(keys.size(), 40) << "the rest of the script was not typed";
+    int keysAtTheThief = 0;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(thief.xcb())) {
+        if ((event->response_type & 0x7f) == XCB_KEY_PRESS)
+            ++keysAtTheThief;
+        free(event);
+    }
+    EXPECT_EQ(keysAtTheThief, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,9 @@
 // Stands in for the spreadsheet program in the tests: a window titled
-// "Microsoft Excel - test" that takes the focus once it is shown and writes
+// "Microsoft Excel - Mappe1" that takes the focus once it is shown and writes
 // every key it receives, one line each, to the file named on its command line
 // or in TARVIO_TEST_KEY_LOG ("c", ":", "Alt+F", "Return", "Tab", "space").
+// Like a real spreadsheet starting for the first time, it can take its time:
+// TARVIO_TEST_WINDOW_DELAY_MS holds its window back that long.
 // It ends when its X server goes away, and after a minute at the latest, so
 // that a test that fails half-way leaves nothing running.
 
@@ -18,7 +20,7 @@
 namespace {
 
 constexpr unsigned lifetimeSeconds = 60;
-constexpr char title[] = "Microsoft Excel - test";
+constexpr char title[] = "Microsoft Excel - Mappe1";
 
 bool isModifierKeysym(xcb_keysym_t keysym) {
     return keysym >= 0xffe1 && keysym <= 0xffee; // Shift_L .. Hyper_R
@@ -124,6 +126,8 @@ int main(int argc, char** argv) {
         return 3;
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+    if (const char* delay = getenv("TARVIO_TEST_WINDOW_DELAY_MS"))
+        usleep(static_cast<useconds_t>(strtoul(delay, nullptr, 10)) * 1000);
     const xcb_window_t window = openWindow(c, screen);
 
     while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {

@@ -1,0 +1,134 @@
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+#include <QDate>
+#include <QRegularExpression>
+
+namespace {
+
+const QString reportCommand = QStringLiteral("report");
+
+CommandLine refused(const QString& error) {
+    CommandLine command;
+    command.action = CommandLine::Action::Refuse;
+    command.error = error;
+    return command;
+}
+
+bool readMonth(const QString& text, ReportRequest& request) {
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{2})$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return false;
+    request.year = match.captured(1).toInt();
+    request.month = match.captured(2).toInt();
+    return request.month >= 1 && request.month <= 12 && request.year >= 1;
+}
+
+bool readYear(const QString& text, ReportRequest& request) {
+    static const QRegularExpression form(QStringLiteral("^\\d{4}$"));
+    if (!form.match(text).hasMatch())
+        return false;
+    request.year = text.toInt();
+    return request.year >= 1;
+}
+
+CommandLine parseReport(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption month(QStringLiteral("month"), QString(), QStringLiteral("YYYY-MM"));
+    const QCommandLineOption year(QStringLiteral("year"), QString(), QStringLiteral("YYYY"));
+    const QCommandLineOption csv(QStringLiteral("csv"));
+    const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOptions({month, year, csv, json, help});
+    parser.addPositionalArgument(reportCommand, QString());
+    if (!parser.parse(arguments))
+        return refused(parser.errorText());
+    if (parser.isSet(help)) {
+        CommandLine command;
+        command.action = CommandLine::Action::ShowHelp;
+        return command;
+    }
+    if (parser.positionalArguments().size() > 1)
+        return refused(
+            QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().at(1)));
+
+    CommandLine command;
+    command.action = CommandLine::Action::Report;
+    if (parser.isSet(month) && parser.isSet(year))
+        return refused(QStringLiteral("Give --month or --year, not both."));
+    if (parser.isSet(csv) && parser.isSet(json))
+        return refused(QStringLiteral("Give --csv or --json, not both."));
+    if (parser.values(month).size() > 1 || parser.values(year).size() > 1)
+        return refused(QStringLiteral("Give one --month or one --year."));
+    if (parser.isSet(month)) {
+        command.report.scope = ReportRequest::Scope::Month;
+        if (!readMonth(parser.value(month), command.report))
+            return refused(QStringLiteral("--month wants a month as YYYY-MM, not '%1'.")
+                               .arg(parser.value(month)));
+    } else if (parser.isSet(year)) {
+        command.report.scope = ReportRequest::Scope::Year;
+        if (!readYear(parser.value(year), command.report))
+            return refused(
+                QStringLiteral("--year wants a year as YYYY, not '%1'.").arg(parser.value(year)));
+    }
+    if (parser.isSet(csv))
+        command.format = CommandLine::ReportFormat::Csv;
+    else if (parser.isSet(json))
+        command.format = CommandLine::ReportFormat::Json;
+    return command;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    if (arguments.size() > 1 && arguments.at(1) == reportCommand)
+        return parseReport(arguments);
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOptions({help, version});
+    if (!parser.parse(arguments))
+        return refused(parser.errorText());
+    CommandLine command;
+    if (parser.isSet(help))
+        command.action = CommandLine::Action::ShowHelp;
+    else if (parser.isSet(version))
+        command.action = CommandLine::Action::ShowVersion;
+    else if (!parser.positionalArguments().isEmpty())
+        return refused(
+            QStringLiteral("Unknown command '%1'.").arg(parser.positionalArguments().front()));
+    return command;
+}
+
+QString helpText() {
+    return QStringLiteral(
+        "Usage: tarvio [--help | --version]\n"
+        "       tarvio report [--month YYYY-MM | --year YYYY] [--csv | --json]\n"
+        "\n"
+        "Meters the connect time and the cost of a dial-up online-service connection.\n"
+        "Without a command, starts the meter; it needs an X11 display.\n"
+        "\n"
+        "Commands:\n"
+        "  report            Print the costs of the cost journals in the data directory\n"
+        "                    (the File setting of info.ini): every month, or the days of\n"
+        "                    one month, or the months of one year. Needs no display and\n"
+        "                    runs while the meter runs.\n"
+        "\n"
+        "Options:\n"
+        "  -h, --help        Show this help and end.\n"
+        "  -v, --version     Show the version and end.\n"
+        "  --month YYYY-MM   report: the days of that month.\n"
+        "  --year YYYY       report: the months of that year.\n"
+        "  --csv             report: comma-separated values with a header line.\n"
+        "  --json            report: JSON (its shape is described in the README).\n"
+        "\n"
+        "Exit codes: 0 done, 1 the data directory cannot be read, 2 a wrong command line.\n");
+}
+
+QString versionText() {
+    return QStringLiteral("tarvio %1\n").arg(QStringLiteral(TARVIO_VERSION));
+}

@@ -1,0 +1,167 @@
+#include "app/tray_and_alerts.h"
+
+#include "app/program_windows.h"
+#include "meter/journal_month_to_date.h"
+#include "meter/ui/main_window.h"
+#include "meter/ui/tray_icon.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QThread>
+
+namespace {
+
+const QString resumeCaption = QStringLiteral("&Resume");
+
+} // namespace
+
+TrayAndAlerts::TrayAndAlerts(ProgramWindows& windows, StateFile& alertMemory,
+                             TrayAndAlertsSetup setup)
+    : windows_(windows), window_(windows.mainWindow()), services_(windows.services),
+      budget_(readBudgetSettings(windows.settingsFile)), memory_(alertMemory),
+      watch_(memory_, services_.formats),
+      budgetWindow_(new BudgetWindow(windows.settingsFile, services_.dialogs, &window_)),
+      budgetAction_(new QAction(tr("&Budget…"), this)), menuSeparator_(new QAction(this)),
+      notifications_(setup.bus ? *setup.bus : QDBusConnection::sessionBus()) {
+    windowStillThere_ = &window_;
+    lastTotalSeconds_ = windows.meter.totalConnectSeconds;
+    budgetAction_->setObjectName(QStringLiteral("budgetAction"));
+    connect(budgetAction_, &QAction::triggered, budgetWindow_, &BudgetWindow::showLoaded);
+    connect(budgetWindow_, &BudgetWindow::budgetChanged, this, &TrayAndAlerts::budgetChanged);
+    // The main window's right-click menu, apart from what is there already.
+    menuSeparator_->setSeparator(true);
+    window_.addAction(menuSeparator_);
+    window_.addAction(budgetAction_);
+    window_.setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    if (setup.withTray)
+        makeTray();
+    connectMainWindow();
+    if (!setup.journals)
+        setup.journals = std::make_shared<JournalMonthToDate>(windows.settings.dataDirectory,
+                                                              services_.dosPaths);
+    readJournals(std::move(setup.journals));
+    refreshTray();
+}
+
+TrayAndAlerts::~TrayAndAlerts() {
+    delete budgetWindow_;
+    if (windowStillThere_)
+        for (QAction* entry : {menuSeparator_, budgetAction_})
+            windowStillThere_->removeAction(entry);
+    // A reader still at work is waited for, never torn down.
+    if (reader_) {
+        reader_->wait();
+        delete reader_;
+    }
+}
+
+void TrayAndAlerts::makeTray() {
+    tray_ = std::make_unique<TrayIcon>();
+    TrayIcon* tray = tray_.get();
+    // The buttons do the work, so a disabled button is a dead entry too.
+    connect(tray, &TrayIcon::startChosen, this, [this] { button("Command1")->click(); });
+    connect(tray, &TrayIcon::pauseChosen, this, [this] { button("Command4")->click(); });
+    connect(tray, &TrayIcon::saveChosen, this, [this] { button("Command2")->click(); });
+    connect(tray, &TrayIcon::exitChosen, this, [this] { button("Command3")->click(); });
+    connect(tray, &TrayIcon::showHideChosen, this, &TrayAndAlerts::showOrHideMainWindow);
+    connect(tray, &TrayIcon::budgetChosen, budgetAction_, &QAction::trigger);
+    // The cost history is what the main window's right-click menu opens.
+    QAction* costHistory = window_.findChild<QAction*>(QStringLiteral("costHistory"));
+    tray->setHistoryAvailable(costHistory != nullptr);
+    if (costHistory)
+        connect(tray, &TrayIcon::historyChosen, costHistory, &QAction::trigger);
+    connect(tray->menu(), &QMenu::aboutToShow, this, &TrayAndAlerts::refreshTray);
+    notifications_.setFallback(
+        [tray](const QString& title, const QString& text) { tray->showMessage(title, text); });
+    tray->show();
+}
+
+void TrayAndAlerts::connectMainWindow() {
+    // After a tick the period has changed first, so the month to date is up
+    // to date when the connection is looked at.
+    connect(&window_, &MainWindow::periodChanged, this, &TrayAndAlerts::figuresChanged);
+    connect(&window_, &MainWindow::tickDone, this, &TrayAndAlerts::tickDone);
+    connect(&window_, &MainWindow::meteringChanged, this, &TrayAndAlerts::refreshTray);
+    connect(&window_, &MainWindow::programEnded, this, [this] {
+        if (budgetWindow_)
+            budgetWindow_->hide();
+        if (tray_)
+            tray_->icon()->hide();
+    });
+}
+
+void TrayAndAlerts::readJournals(std::shared_ptr<MonthToDateSource> journals) {
+    if (!journals)
+        return;
+    auto total = std::make_shared<MonthTotal>();
+    reader_ = QThread::create([journals, total, day = today()] { *total = journals->read(day); });
+    connect(reader_, &QThread::finished, this, [this, total] {
+        reader_->deleteLater();
+        watch_.journalsRead(*total);
+        figuresChanged();
+        emit journalsRead();
+    });
+    reader_->start(QThread::LowPriority);
+}
+
+void TrayAndAlerts::tickDone() {
+    const qint64 counted = windows_.meter.totalConnectSeconds - lastTotalSeconds_;
+    lastTotalSeconds_ = windows_.meter.totalConnectSeconds;
+    if (const std::optional<Alert> alert = watch_.afterTick(counted, budget_, today()))
+        notifyAll({*alert});
+}
+
+void TrayAndAlerts::figuresChanged() {
+    notifyAll(watch_.afterChange(windows_.meter, windows_.settings, budget_, today()));
+    refreshTray();
+}
+
+void TrayAndAlerts::budgetChanged(const BudgetSettings& budget) {
+    budget_ = budget;
+    figuresChanged();
+}
+
+void TrayAndAlerts::showOrHideMainWindow() {
+    if (window_.isVisible() && !window_.isMinimized()) {
+        window_.hide();
+    } else {
+        window_.showNormal();
+        window_.raise();
+        window_.activateWindow();
+    }
+    refreshTray();
+}
+
+void TrayAndAlerts::notifyAll(const QList<Alert>& alerts) {
+    for (const Alert& alert : alerts)
+        notifications_.notify(alert.title, alert.text);
+}
+
+void TrayAndAlerts::refreshTray() {
+    if (!tray_)
+        return;
+    const ProgramWindows& hub = windows_;
+    const QString pauseCaption = button("Command4")->text();
+    TrayFigures figures;
+    figures.state = meteringStateOf(window_.isMetering(), pauseCaption == resumeCaption);
+    figures.openPeriodCostText = hub.meter.totalCostText;
+    figures.openPeriodSeconds = openPeriodOf(hub.meter, hub.settings).seconds;
+    const QDate day = today();
+    figures.monthToDate = watch_.monthToDate().figures(day).monthToDate();
+    figures.monthToDateSeconds = watch_.monthToDate().connectSeconds(day);
+    figures.budgetHundredths = budget_.budgetHundredths;
+    tray_->showState(figures.state, trayToolTip(figures, services_.formats));
+    tray_->setPauseText(pauseCaption);
+    tray_->setMainWindowShown(window_.isVisible() && !window_.isMinimized());
+}
+
+QPushButton* TrayAndAlerts::button(const char* name) const {
+    return window_.control<QPushButton>(QString::fromLatin1(name));
+}
+
+QDate TrayAndAlerts::today() const {
+    return services_.clock.now().date();
+}

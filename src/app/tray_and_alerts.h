@@ -1,0 +1,86 @@
+#pragma once
+
+#include "meter/budget_watch.h"
+#include "meter/month_to_date.h"
+#include "platform/dbus/dbus_desktop_notifications.h"
+#include "platform/platform_services.h"
+#include "platform/state_file.h"
+#include "settings/budget_settings.h"
+#include "settings/ui/budget_window.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MainWindow;
+class ProgramWindows;
+class QAction;
+class QPushButton;
+class QThread;
+class TrayIcon;
+
+// What the tray, the budget window and the alerts are given besides the main
+// window. The defaults are the program's; the tests give their own.
+struct TrayAndAlertsSetup {
+    // The session bus where none is given.
+    std::optional<QDBusConnection> bus;
+    bool withTray = true;
+    // The journals' total of this month; by default read from the journals
+    // of the data directory.
+    std::shared_ptr<MonthToDateSource> journals;
+};
+
+// The tray icon, the "Budget…" window and the budget and long-connection
+// alerts, around the program's windows once the main window is shown. Every tray entry
+// clicks the main window's own button, so it does exactly what the button
+// does. The month to date is brought up to date after every tick and save,
+// from the journals' total read once, off this thread.
+class TrayAndAlerts : public QObject {
+    Q_OBJECT
+public:
+    // alertMemory: where the alerts given are remembered across restarts.
+    TrayAndAlerts(ProgramWindows& windows, StateFile& alertMemory, TrayAndAlertsSetup setup);
+    ~TrayAndAlerts() override;
+
+    TrayIcon* tray() const { return tray_.get(); }
+    BudgetWindow& budgetWindow() { return *budgetWindow_; }
+    QAction* budgetAction() const { return budgetAction_; }
+    const BudgetWatch& watch() const { return watch_; }
+
+signals:
+    // The journals' total has been read and taken into the month to date.
+    void journalsRead();
+
+private:
+    void makeTray();
+    void connectMainWindow();
+    void readJournals(std::shared_ptr<MonthToDateSource> journals);
+    void tickDone();
+    void figuresChanged();
+    void budgetChanged(const BudgetSettings& budget);
+    void showOrHideMainWindow();
+    void notifyAll(const QList<Alert>& alerts);
+    void refreshTray();
+    QPushButton* button(const char* name) const;
+    QDate today() const;
+
+    ProgramWindows& windows_;
+    MainWindow& window_;
+    QPointer<MainWindow> windowStillThere_;
+    const PlatformServices services_;
+    BudgetSettings budget_;
+    AlertMemory memory_;
+    BudgetWatch watch_;
+    // A dialog of the main window, so that it stays above it; whichever of
+    // the two goes first takes it along.
+    QPointer<BudgetWindow> budgetWindow_;
+    QAction* budgetAction_;
+    QAction* menuSeparator_;
+    std::unique_ptr<TrayIcon> tray_;
+    DbusDesktopNotifications notifications_;
+    qint64 lastTotalSeconds_ = 0;
+    QPointer<QThread> reader_;
+};

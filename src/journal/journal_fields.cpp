@@ -1,0 +1,475 @@
+#include "journal/journal_fields.h"
+
+#include <QString>
+#include <QStringList>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// Blanks of every kind that a locale puts into dates, times and amounts.
+bool isBlank(QChar c) {
+    return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F) || c == QChar(0x2009);
+}
+
+bool isDateSeparator(QChar c) {
+    return c == u'.' || c == u'/' || c == u'-' || isBlank(c);
+}
+
+// The first numbers of a run of digits, as long as the run is short enough to be a field.
+struct DigitRun {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    int value = 0;
+};
+
+// The runs of digits of a short field; a field with more than four runs, or a
+// run longer than `longest`, gives none.
+struct DigitRuns {
+    static constexpr int capacity = 4;
+    DigitRun runs[capacity];
+    int count = 0;
+
+    const DigitRun& operator[](int i) const { return runs[i]; }
+    int size() const { return count; }
+};
+
+DigitRuns digitRuns(QStringView text, int longest) {
+    DigitRuns found;
+    for (qsizetype i = 0; i < text.size();) {
+        if (!isDigit(text[i])) {
+            ++i;
+            continue;
+        }
+        if (found.count == DigitRuns::capacity)
+            return {};
+        DigitRun& run = found.runs[found.count++];
+        run = DigitRun{i, 0, 0};
+        while (i < text.size() && isDigit(text[i])) {
+            if (++run.length > longest)
+                return {};
+            run.value = run.value * 10 + (text[i].unicode() - u'0');
+            ++i;
+        }
+    }
+    return found;
+}
+
+DateOrder orderOfFormat(const QString& format) {
+    const qsizetype day = format.indexOf(u'd');
+    const qsizetype month = format.indexOf(u'M');
+    const qsizetype year = format.indexOf(u'y');
+    if (year >= 0 && (day < 0 || year < day) && (month < 0 || year < month))
+        return format.mid(year, 4) == QStringLiteral("yyyy") ? DateOrder::YearMonthDay
+                                                             : DateOrder::ShortYearMonthDay;
+    if (month >= 0 && day >= 0 && month < day)
+        return DateOrder::MonthDayYear;
+    return DateOrder::DayMonthYear;
+}
+
+bool startsWithText(QStringView text, QStringView marker) {
+    return !marker.isEmpty() && text.startsWith(marker, Qt::CaseInsensitive);
+}
+
+bool endsWithText(QStringView text, QStringView marker) {
+    return !marker.isEmpty() && text.endsWith(marker, Qt::CaseInsensitive);
+}
+
+enum class HalfDay { None, Am, Pm };
+
+// Takes a half-day marker off the start or the end of the text.
+bool takeMarker(QStringView& text, QStringView marker) {
+    if (startsWithText(text, marker)) {
+        text = text.mid(marker.size()).trimmed();
+        return true;
+    }
+    if (endsWithText(text, marker)) {
+        text = text.chopped(marker.size()).trimmed();
+        return true;
+    }
+    return false;
+}
+
+// Takes a half-day marker off the start or the end of the text.
+HalfDay takeHalfDay(QStringView& text, QStringView amText, QStringView pmText) {
+    if (text.isEmpty() || (isDigit(text.front()) && isDigit(text.back())))
+        return HalfDay::None;
+    if (takeMarker(text, amText) || takeMarker(text, u"a.m.") || takeMarker(text, u"AM"))
+        return HalfDay::Am;
+    if (takeMarker(text, pmText) || takeMarker(text, u"p.m.") || takeMarker(text, u"PM"))
+        return HalfDay::Pm;
+    return HalfDay::None;
+}
+
+// Letters that the locale writes between the numbers of a time ("시", "h"),
+// and those of the common East Asian forms.
+QString timeFormatLetters(const QLocale& locale) {
+    QString letters = QStringLiteral("時分秒시분초");
+    bool quoted = false;
+    for (const QChar c : locale.timeFormat(QLocale::LongFormat)) {
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (c.isLetter() && (quoted || !QStringView(u"hHmsaApPtz").contains(c)))
+            letters += c;
+    }
+    return letters;
+}
+
+bool isCurrencySign(QChar c) {
+    return c.category() == QChar::Symbol_Currency;
+}
+
+// The length of a short word of letters, with a dot after it, at the start or the
+// end of the text; 0 where there is none or it is too long for a currency symbol.
+qsizetype symbolLetters(QStringView text, bool atStart) {
+    constexpr qsizetype longestSymbol = 4;
+    qsizetype letters = 0;
+    qsizetype length = 0;
+    if (atStart) {
+        while (length < text.size() && text[length].isLetter())
+            ++length;
+        letters = length;
+        if (letters > 0 && length < text.size() && text[length] == u'.')
+            ++length;
+    } else {
+        if (text.endsWith(u'.'))
+            ++length;
+        while (length < text.size() && text[text.size() - 1 - length].isLetter()) {
+            ++length;
+            ++letters;
+        }
+        if (letters == 0)
+            length = 0;
+    }
+    return letters > longestSymbol ? 0 : length;
+}
+
+struct SignedText {
+    QStringView digits;
+    bool negative = false;
+};
+
+// Takes the sign, the currency symbol and the blanks off an amount.
+std::optional<SignedText> numberPart(QStringView text, const QString& currencySymbol,
+                                     const QString& currencyCode) {
+    SignedText result;
+    text = text.trimmed();
+    if (text.startsWith(u'(') && text.endsWith(u')')) {
+        result.negative = true;
+        text = text.mid(1, text.size() - 2).trimmed();
+    }
+    const QStringView symbols[] = {currencySymbol, currencyCode};
+    bool changed = true;
+    while (changed && !text.isEmpty()) {
+        changed = false;
+        for (const QStringView symbol : symbols) {
+            if (startsWithText(text, symbol)) {
+                text = text.mid(symbol.size());
+                changed = true;
+            } else if (endsWithText(text, symbol)) {
+                text.chop(symbol.size());
+                changed = true;
+            }
+        }
+        const QChar minus[] = {u'-', QChar(0x2212)};
+        for (const QChar sign : minus) {
+            if (text.startsWith(sign) || text.endsWith(sign)) {
+                if (result.negative)
+                    return std::nullopt;
+                result.negative = true;
+                text = text.startsWith(sign) ? text.mid(1) : text.chopped(1);
+                changed = true;
+            }
+        }
+        while (!text.isEmpty() && (isBlank(text.front()) || isCurrencySign(text.front()))) {
+            text = text.mid(1);
+            changed = true;
+        }
+        while (!text.isEmpty() && (isBlank(text.back()) || isCurrencySign(text.back()))) {
+            text.chop(1);
+            changed = true;
+        }
+        // A symbol the locale does not know ("DM", "EUR", "Fr.", "kr").
+        const qsizetype front = symbolLetters(text, true);
+        const qsizetype back = symbolLetters(text, false);
+        if (front > 0) {
+            text = text.mid(front);
+            changed = true;
+        } else if (back > 0) {
+            text.chop(back);
+            changed = true;
+        }
+    }
+    if (text.isEmpty() || !isDigit(text.front()) || !isDigit(text.back()))
+        return std::nullopt;
+    result.digits = text;
+    return result;
+}
+
+bool isGroupOnly(QChar c) {
+    return c == u'\'' || c == QChar(0x2019) || isBlank(c);
+}
+
+// The one character that separates the thousands of a whole number, a null
+// character where there is none, or nothing where two kinds are mixed.
+std::optional<QChar> groupSeparatorOf(QStringView whole) {
+    QChar group;
+    for (const QChar c : whole) {
+        if (isDigit(c))
+            continue;
+        if (!group.isNull() && c != group)
+            return std::nullopt;
+        group = c;
+    }
+    return group;
+}
+
+// Every group after the first has two or three digits (three in most
+// locales, two in the Indian grouping of lakhs), the last three.
+bool groupsAreWellFormed(QStringView whole, QChar group) {
+    qsizetype length = 0;
+    bool first = true;
+    for (qsizetype i = 0; i <= whole.size(); ++i) {
+        if (i < whole.size() && whole[i] != group) {
+            ++length;
+            continue;
+        }
+        const bool isLast = i == whole.size();
+        if (first ? (length < 1 || length > 3) : (length < 2 || length > 3))
+            return false;
+        if (isLast && length != 3)
+            return false;
+        first = false;
+        length = 0;
+    }
+    return true;
+}
+
+// Hundredths of the whole (thousands separators passed over) and the decimal
+// digits, rounded half away from zero.
+std::optional<qint64> hundredthsOf(QStringView whole, QStringView decimals) {
+    qint64 units = 0;
+    for (const QChar c : whole) {
+        if (!isDigit(c))
+            continue;
+        if (units > std::numeric_limits<qint64>::max() / 1000)
+            return std::nullopt;
+        units = units * 10 + (c.unicode() - u'0');
+    }
+    qint64 fraction = 0;
+    for (qsizetype i = 0; i < decimals.size(); ++i) {
+        if (!isDigit(decimals[i]))
+            return std::nullopt;
+        if (i < 2)
+            fraction = fraction * 10 + (decimals[i].unicode() - u'0');
+    }
+    if (decimals.size() == 1)
+        fraction *= 10;
+    if (decimals.size() > 2 && decimals[2] >= u'5')
+        ++fraction;
+    return units * 100 + fraction;
+}
+
+QChar firstOf(const QString& text) {
+    return text.isEmpty() ? QChar() : text.front();
+}
+
+} // namespace
+
+bool DateBounds::contains(const QDate& date) const {
+    return (!earliest.isValid() || date >= earliest) && (!latest.isValid() || date <= latest);
+}
+
+std::optional<DateNumbers> splitDateNumbers(QStringView text) {
+    text = text.trimmed();
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    const DigitRuns runs = digitRuns(text, 4);
+    if (runs.size() != 3 || runs[0].start != 0 || runs[2].start + runs[2].length != text.size())
+        return std::nullopt;
+    DateNumbers numbers;
+    for (int i = 0; i < 3; ++i) {
+        numbers.values[i] = runs[i].value;
+        numbers.digits[i] = int(runs[i].length);
+        if (i == 0)
+            continue;
+        const qsizetype gapStart = runs[i - 1].start + runs[i - 1].length;
+        const QStringView gap = text.mid(gapStart, runs[i].start - gapStart);
+        const QStringView mark = gap.trimmed();
+        if (gap.isEmpty() || mark.size() > 1 || (mark.size() == 1 && !isDateSeparator(mark[0])))
+            return std::nullopt;
+        for (const QChar c : gap) {
+            if (!isDateSeparator(c))
+                return std::nullopt;
+        }
+    }
+    return numbers;
+}
+
+QList<DateOrder> dateOrdersFor(const QLocale& locale) {
+    QList<DateOrder> orders{orderOfFormat(locale.dateFormat(QLocale::ShortFormat))};
+    for (const DateOrder order :
+         {DateOrder::DayMonthYear, DateOrder::MonthDayYear, DateOrder::YearMonthDay}) {
+        if (!orders.contains(order))
+            orders.append(order);
+    }
+    return orders;
+}
+
+QDate dateInOrder(const DateNumbers& numbers, DateOrder order, const DateBounds& bounds) {
+    int day = 0, month = 0, year = 0, yearDigits = 0, dayDigits = 0, monthDigits = 0;
+    const auto take = [&](int yearAt, int monthAt, int dayAt) {
+        year = numbers.values[yearAt];
+        yearDigits = numbers.digits[yearAt];
+        month = numbers.values[monthAt];
+        monthDigits = numbers.digits[monthAt];
+        day = numbers.values[dayAt];
+        dayDigits = numbers.digits[dayAt];
+    };
+    switch (order) {
+    case DateOrder::DayMonthYear:
+        take(2, 1, 0);
+        break;
+    case DateOrder::MonthDayYear:
+        take(2, 0, 1);
+        break;
+    case DateOrder::YearMonthDay:
+        take(0, 1, 2);
+        if (yearDigits != 4)
+            return QDate();
+        break;
+    case DateOrder::ShortYearMonthDay:
+        take(0, 1, 2);
+        break;
+    }
+    if (dayDigits > 2 || monthDigits > 2)
+        return QDate();
+    if (yearDigits == 4)
+        return QDate(year, month, day);
+    if (yearDigits != 2)
+        return QDate();
+    const int latestYear = (bounds.latest.isValid() ? bounds.latest : QDate::currentDate()).year();
+    int fullYear = latestYear / 100 * 100 + year;
+    if (fullYear > latestYear)
+        fullYear -= 100;
+    return QDate(fullYear, month, day);
+}
+
+JournalFieldReader::JournalFieldReader(const QLocale& locale)
+    : amText_(locale.amText()), pmText_(locale.pmText()), timeLetters_(timeFormatLetters(locale)),
+      currencySymbol_(locale.currencySymbol(QLocale::CurrencySymbol)),
+      currencyCode_(locale.currencySymbol(QLocale::CurrencyIsoCode)),
+      decimalPoint_(firstOf(withPlainDigits(locale.decimalPoint()))),
+      groupSeparator_(firstOf(withPlainDigits(locale.groupSeparator()))) {}
+
+std::optional<qint64> JournalFieldReader::clockSeconds(QStringView text) const {
+    text = text.trimmed();
+    const HalfDay half = takeHalfDay(text, amText_, pmText_);
+    const DigitRuns runs = digitRuns(text, 7);
+    if (runs.size() != 3 || runs[1].length > 2 || runs[2].length > 2)
+        return std::nullopt;
+    for (const QChar c : text) {
+        if (c.isLetter() ? !timeLetters_.contains(c) : c.isNumber() && !isDigit(c))
+            return std::nullopt;
+    }
+    for (int i = 1; i < 3; ++i) {
+        if (runs[i].start == runs[i - 1].start + runs[i - 1].length)
+            return std::nullopt;
+    }
+    qint64 hours = runs[0].value;
+    const int minutes = runs[1].value;
+    const int seconds = runs[2].value;
+    if (minutes >= 60 || seconds >= 60)
+        return std::nullopt;
+    if (half != HalfDay::None) {
+        if (hours < 1 || hours > 12)
+            return std::nullopt;
+        hours = hours % 12 + (half == HalfDay::Pm ? 12 : 0);
+    }
+    return hours * 3600 + minutes * 60 + seconds;
+}
+
+std::optional<qint64> JournalFieldReader::moneyHundredths(QStringView text) const {
+    const std::optional<SignedText> part = numberPart(text, currencySymbol_, currencyCode_);
+    if (!part)
+        return std::nullopt;
+    const QStringView digits = part->digits;
+
+    int dots = 0;
+    int commas = 0;
+    int blanks = 0; // blanks and apostrophes, which only ever group
+    for (const QChar c : digits) {
+        if (isDigit(c))
+            continue;
+        if (c == u'.')
+            ++dots;
+        else if (c == u',')
+            ++commas;
+        else if (isGroupOnly(c))
+            ++blanks;
+        else
+            return std::nullopt;
+    }
+
+    QStringView whole = digits;
+    QStringView decimals;
+    const qsizetype lastPoint = std::max(digits.lastIndexOf(u'.'), digits.lastIndexOf(u','));
+    if (lastPoint >= 0) {
+        const QChar point = digits[lastPoint];
+        const bool pointOnce = (point == u'.' ? dots : commas) == 1;
+        const qsizetype after = digits.size() - lastPoint - 1;
+        bool isDecimal = false;
+        if (dots > 0 && commas > 0)
+            isDecimal = true; // the last of the two kinds is the decimal point
+        else if (!pointOnce)
+            isDecimal = false;
+        else if (after != 3)
+            isDecimal = true;
+        else if (point == decimalPoint_)
+            isDecimal = true;
+        else if (point == groupSeparator_)
+            isDecimal = false;
+        else if (blanks > 0)
+            isDecimal = true; // "1 234.567": the blanks group, so the point is decimal
+        else
+            return std::nullopt;
+        if (isDecimal) {
+            whole = digits.first(lastPoint);
+            decimals = digits.mid(lastPoint + 1);
+            if (decimals.isEmpty() || whole.isEmpty())
+                return std::nullopt;
+        }
+    }
+    const std::optional<QChar> group = groupSeparatorOf(whole);
+    if (!group || (!group->isNull() && !groupsAreWellFormed(whole, *group)))
+        return std::nullopt;
+    const std::optional<qint64> amount = hundredthsOf(whole, decimals);
+    if (!amount)
+        return std::nullopt;
+    return part->negative ? -*amount : *amount;
+}
+
+QString withPlainDigits(QStringView text) {
+    QString plain;
+    plain.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code < 0x80) {
+            plain += c;
+        } else if (c.category() == QChar::Number_DecimalDigit) {
+            plain += QChar(u'0' + c.digitValue());
+        } else if (code == 0x066B) {
+            plain += u'.';
+        } else if (code == 0x066C) {
+            plain += u',';
+        } else if (!(code == 0x061C || code == 0x200E || code == 0x200F ||
+                     (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069))) {
+            plain += c;
+        }
+    }
+    return plain;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "journal/cost_totals.h"
+#include "journal/journal_history.h"
+#include "platform/clock.h"
+#include "platform/formats.h"
+#include "platform/user_dialogs.h"
+
+#include <QFutureWatcher>
+#include <QLocale>
+#include <QStandardItemModel>
+#include <QWidget>
+#include <functional>
+
+class QChartView;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+// The cost history: the months of every journal with their totals, the chosen
+// month's days as charts and its periods as a table, the chosen year's months,
+// and the current month so far with its forecast. The shown rows can be saved
+// as CSV or handed to the desktop's program for CSV files.
+//
+// The journals are read on a worker thread whenever the window is shown, so
+// the window never waits on the disk; historyShown() says when the figures are
+// in place.
+class HistoryWindow : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        // Where the journals are, asked each time they are read.
+        std::function<JournalLocation()> location;
+        const Clock& clock;
+        UserDialogs& dialogs;
+        // The period the meter is counting and has not written yet.
+        std::function<CostTotals()> openPeriod = [] { return CostTotals{}; };
+        // Asks where to save the CSV; an empty text when the user gives up.
+        // A file dialog where none is given.
+        std::function<QString(const QString& suggestedName)> chooseSavePath = {};
+        // The folder of the CSV files handed to the spreadsheet program;
+        // $XDG_CACHE_HOME/tarvio where none is given.
+        QString spreadsheetFolder = {};
+        // Closed periods whose journal lines could not be written yet (the
+        // journal refused them); they count as lines of the current journal.
+        std::function<QList<QByteArray>()> unwrittenLines = [] { return QList<QByteArray>{}; };
+    };
+
+    explicit HistoryWindow(Services services, QWidget* parent = nullptr);
+    ~HistoryWindow() override;
+
+    // Reads the journals again; the window shows the figures when they are in.
+    void reload();
+    bool isReading() const;
+
+    // The CSV of what the current tab shows.
+    QByteArray shownRowsCsv() const;
+
+signals:
+    void historyShown();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void historyRead();
+    void monthChosen();
+    void exportClicked();
+    void openInSpreadsheetClicked();
+
+    void buildWidgets();
+    void showMonthList();
+    void showMonth(int year, int month);
+    void showYear(int year);
+    void showMonthToDate();
+    void showUnreadableLines();
+    bool saveCsv(const QString& path);
+    QString shownRowsName() const;
+    QString savePathFor(const QString& suggestedName);
+    QList<QStandardItem*> totalsRow(const QString& label, const CostTotals& totals) const;
+
+    Services services_;
+    QLocale locale_;
+    QFutureWatcher<JournalHistory> reading;
+    bool readAgain = false;
+    JournalHistory history;
+    QList<MonthTotals> months;
+    int shownYear = 0;
+    int shownMonth = 0;
+
+    QStandardItemModel monthModel;
+    QStandardItemModel periodModel;
+    QTableView* monthList = nullptr;
+    QLabel* statusLabel = nullptr;
+    QLabel* monthToDateLabel = nullptr;
+    QLabel* unreadableLabel = nullptr;
+    QTabWidget* views = nullptr;
+    QChartView* dayCostView = nullptr;
+    QChartView* dayTimeView = nullptr;
+    QChartView* yearView = nullptr;
+    QTableView* periodTable = nullptr;
+    QPushButton* exportButton = nullptr;
+    QPushButton* spreadsheetButton = nullptr;
+    QPushButton* closeButton = nullptr;
+};

@@ -1,0 +1,26 @@
+#include "meter/budget_watch.h"
+
+OpenPeriodFigures openPeriodOf(const MeterState& meter, const ProgramSettings& settings) {
+    const PeriodCounters& counters = meter.counters;
+    const double dollars =
+        counters.extendedHighCost + counters.extendedLowCost + counters.basicHighCost;
+    return OpenPeriodFigures{meter.journal.journalMonth, meter.journal.journalDay,
+                             dollars * settings.exchangeRate,
+                             counters.extendedHighSeconds + counters.extendedLowSeconds +
+                                 counters.basicHighSeconds + counters.basicLowSeconds};
+}
+
+BudgetWatch::BudgetWatch(AlertMemory& memory, const Formats& formats)
+    : alerts_(memory, formats), longConnection_(formats) {}
+
+QList<Alert> BudgetWatch::afterChange(const MeterState& meter, const ProgramSettings& settings,
+                                      const BudgetSettings& budget, const QDate& today) {
+    monthToDate_.observe(openPeriodOf(meter, settings), today);
+    return alerts_.check(monthToDate_.figures(today), budget.budgetHundredths);
+}
+
+std::optional<Alert> BudgetWatch::afterTick(qint64 countedSeconds, const BudgetSettings& budget,
+                                            const QDate& today) {
+    return longConnection_.tick(countedSeconds, budget.longCallMinutes,
+                                monthToDate_.figures(today).monthToDate());
+}

@@ -1,0 +1,38 @@
+#include "meter/tray_status.h"
+
+MeteringState meteringStateOf(bool timerRunning, bool pausedByUser) {
+    if (timerRunning)
+        return MeteringState::On;
+    return pausedByUser ? MeteringState::Paused : MeteringState::Off;
+}
+
+namespace {
+
+QString stateText(MeteringState state) {
+    switch (state) {
+    case MeteringState::On:
+        return QStringLiteral("metering");
+    case MeteringState::Paused:
+        return QStringLiteral("paused");
+    case MeteringState::Off:
+        break;
+    }
+    return QStringLiteral("not metering");
+}
+
+} // namespace
+
+QString trayToolTip(const TrayFigures& figures, const Formats& formats) {
+    // Before the first counted tick the main window shows no cost at all.
+    const QString openCost =
+        figures.openPeriodCostText.isEmpty() ? formats.currency(0) : figures.openPeriodCostText;
+    QString monthLine = QStringLiteral("Month to date %1 in %2")
+                            .arg(formats.currency(figures.monthToDate),
+                                 formats.duration(figures.monthToDateSeconds));
+    if (figures.budgetHundredths)
+        monthLine +=
+            QStringLiteral(" of %1").arg(formats.currency(double(*figures.budgetHundredths) / 100));
+    return QStringLiteral("Tarvio: %1\nThis period %2 in %3\n%4")
+        .arg(stateText(figures.state), openCost, formats.duration(figures.openPeriodSeconds),
+             monthLine);
+}

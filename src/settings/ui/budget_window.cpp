@@ -1,0 +1,56 @@
+#include "settings/ui/budget_window.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+BudgetWindow::BudgetWindow(const SettingsFile& file, UserDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), form(file, dialogs), budgetField(new QLineEdit(this)),
+      longCallField(new QLineEdit(this)), okButton(new QPushButton(tr("OK"), this)),
+      cancelButton(new QPushButton(tr("Cancel"), this)) {
+    setWindowTitle(tr("Budget"));
+    budgetField->setObjectName(QStringLiteral("budgetField"));
+    longCallField->setObjectName(QStringLiteral("longCallField"));
+    okButton->setObjectName(QStringLiteral("okButton"));
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    okButton->setDefault(true);
+
+    auto* fields = new QFormLayout;
+    fields->addRow(tr("&Monthly budget:"), budgetField);
+    fields->addRow(tr("&Long connection after (minutes):"), longCallField);
+    auto* hint = new QLabel(tr("Leave a field empty to switch its warning off."), this);
+    hint->setWordWrap(true);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(okButton, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cancelButton, QDialogButtonBox::RejectRole);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(hint);
+    layout->addWidget(buttons);
+
+    connect(okButton, &QPushButton::clicked, this, &BudgetWindow::okClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &BudgetWindow::reject);
+}
+
+void BudgetWindow::showLoaded() {
+    if (!isVisible()) {
+        const BudgetFieldTexts loaded = form.load();
+        budgetField->setText(loaded.budget);
+        longCallField->setText(loaded.longCall);
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void BudgetWindow::okClicked() {
+    const std::optional<BudgetSettings> saved =
+        form.save(BudgetFieldTexts{budgetField->text(), longCallField->text()});
+    if (!saved)
+        return;
+    emit budgetChanged(*saved);
+    accept();
+}

@@ -1,0 +1,120 @@
+#include "fakes/qt_printers.h"
+#include "platform/single_instance.h"
+#include "settings/settings_file.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// The program run as a user runs it from a shell: no display, its own config
+// and data folders, a German locale, and the journals of the fixture folder.
+namespace {
+
+QByteArray fixture(const QString& name) {
+    QFile file(QStringLiteral(TARVIO_FIXTURES "/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct ProgramRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+class CommandLineTest : public testing::Test {
+protected:
+    void SetUp() override { useDataDirectory(QStringLiteral(TARVIO_FIXTURES "/")); }
+
+    void useDataDirectory(const QString& directory) {
+        ASSERT_TRUE(SettingsFile(home.filePath("config/tarvio/info.ini"))
+                        .write(settingsSection, QStringLiteral("File"), directory));
+    }
+
+    ProgramRun run(const QStringList& arguments) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath("config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath("data"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDirectory());
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(TARVIO_PROGRAM), arguments);
+        ProgramRun result;
+        if (!program.waitForFinished(30000))
+            return result;
+        result.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+        result.out = program.readAllStandardOutput();
+        result.err = program.readAllStandardError();
+        return result;
+    }
+
+    QString runtimeDirectory() const { return home.path(); }
+
+    QTemporaryDir home;
+};
+
+TEST_F(CommandLineTest, ReportsAYearAsCsvWithoutADisplay) {
+    const ProgramRun result = run({"report", "--year", "2025", "--csv"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, fixture(QStringLiteral("year2025.csv")));
+    // The broken line is named beside the figures, not dropped silently.
+    EXPECT_EQ(result.err, QByteArray("tarvio: cost1225.tvc, line 4: 3 fields where there should "
+                                     "be 5 separated by tabs\n"));
+}
+
+TEST_F(CommandLineTest, ReportsAMonthsDaysAsJson) {
+    const ProgramRun result = run({"report", "--month", "2025-11", "--json"});
+    EXPECT_EQ(result.exitCode, 0);
+    QJsonParseError error;
+    const QJsonDocument shown = QJsonDocument::fromJson(result.out, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << result.out.toStdString();
+    EXPECT_EQ(shown, QJsonDocument::fromJson(fixture(QStringLiteral("month2025-11.json"))))
+        << result.out.toStdString();
+}
+
+TEST_F(CommandLineTest, ReportsWhileTheMeterRuns) {
+    SingleInstanceLock meter(runtimeDirectory() + QStringLiteral("/tarvio.lock"));
+    ASSERT_EQ(meter.tryAcquire(), SingleInstanceLock::Result::Acquired);
+    const ProgramRun result = run({"report"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out.contains("2025-11")) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains("41,44")) << result.out.toStdString();
+}
+
+TEST_F(CommandLineTest, AnUnreadableDataDirectoryEndsWithOneLineAndCodeOne) {
+    useDataDirectory(home.filePath("no-such-folder/"));
+    const ProgramRun result = run({"report", "--json"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.out.isEmpty());
+    EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains("does not exist")) << result.err.toStdString();
+}
+
+TEST_F(CommandLineTest, AWrongCommandLineEndsWithOneLineAndCodeTwo) {
+    for (const QStringList& arguments :
+         {QStringList{"--bogus"}, QStringList{"report", "--month", "2025-13"},
+          QStringList{"report", "--month", "2025-11", "--year", "2025"},
+          QStringList{"report", "--csv", "--json"}, QStringList{"reprot"}}) {
+        const ProgramRun result = run(arguments);
+        EXPECT_EQ(result.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.out.isEmpty());
+        EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
+    }
+}
+
+TEST_F(CommandLineTest, HelpAndVersionNeedNoDisplay) {
+    const ProgramRun version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, QByteArray("tarvio " TARVIO_VERSION "\n"));
+    const ProgramRun help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith("Usage: tarvio")) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains("report [--month YYYY-MM | --year YYYY] [--csv | --json]"));
+}
+
+} // namespace

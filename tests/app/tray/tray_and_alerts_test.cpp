@@ -1,0 +1,225 @@
+#include "app/program_windows.h"
+#include "app/tray_and_alerts.h"
+#include "fakes/dbus/private_session_bus.h"
+#include "fakes/dbus/recording_notification_service.h"
+#include "fakes/fake_services.h"
+#include "fakes/fake_state_file.h"
+#include "fakes/qt_printers.h"
+#include "fakes/widget_test_support.h"
+#include "journal/saving_and_leaving.h"
+#include "meter/ui/main_window.h"
+#include "meter/ui/tray_icon.h"
+
+#include <QAction>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr int busWaitMs = 10'000;
+const QString programConnection = QStringLiteral("program");
+
+// What the journals hold; the test sets it before the wiring reads it.
+class FakeJournals : public MonthToDateSource {
+public:
+    explicit FakeJournals(MonthTotal held) : total(held) {}
+    MonthTotal read(const QDate&) override { return total; }
+    MonthTotal total;
+};
+
+// The machine's own session bus is out of reach: only the private one counts.
+struct ApplicationFirst {
+    ApplicationFirst() {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+        ensureApplication();
+    }
+};
+
+class TrayAndAlertsTest : public testing::Test, protected ApplicationFirst, protected FakeServices {
+protected:
+    TrayAndAlertsTest() : FakeServices(QLocale(QLocale::German, QLocale::Germany)) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(bus.isRunning()) << "dbus-daemon did not start";
+        service =
+            std::make_unique<RecordingNotificationService>(bus.connect(QStringLiteral("service")));
+        ASSERT_TRUE(service->registered());
+        bus.connect(programConnection);
+    }
+    void TearDown() override { close(); }
+
+    // The program as main() starts it: the window, then the tray and alerts.
+    void start(MonthTotal journals = {}) {
+        windows = std::make_unique<ProgramWindows>(services(), settingsFile, autostart());
+        window = &windows->mainWindow();
+        window->show();
+        TrayAndAlertsSetup setup;
+        setup.bus = QDBusConnection(programConnection);
+        setup.journals = std::make_shared<FakeJournals>(journals);
+        wiring = std::make_unique<TrayAndAlerts>(*windows, alertsGiven, std::move(setup));
+        QSignalSpy read(wiring.get(), &TrayAndAlerts::journalsRead);
+        ASSERT_TRUE(read.wait(busWaitMs));
+    }
+    void close() {
+        wiring.reset();
+        runDeferredDeletes();
+        window = nullptr;
+        windows.reset();
+        runDeferredDeletes();
+    }
+
+    void choose(const char* entryName) {
+        QAction* entry = wiring->tray()->menu()->findChild<QAction*>(QLatin1String(entryName));
+        ASSERT_TRUE(entry) << entryName;
+        // The menu refreshes itself as it opens.
+        emit wiring->tray()->menu()->aboutToShow();
+        entry->trigger();
+    }
+    QString entryText(const char* entryName) const {
+        emit wiring->tray()->menu()->aboutToShow();
+        return wiring->tray()->menu()->findChild<QAction*>(QLatin1String(entryName))->text();
+    }
+    QPushButton* button(const char* name) const {
+        return window->control<QPushButton>(QLatin1String(name));
+    }
+    void ticks(int count) {
+        for (int i = 0; i < count; ++i)
+            window->meterTimerTicked();
+    }
+
+    // Every notification sent so far, once the bus has delivered them: a
+    // call of our own behind them comes back only after they are through.
+    QStringList notificationsDelivered() {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.Notifications"),
+            QStringLiteral("/org/freedesktop/Notifications"),
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetCapabilities"));
+        QDBusPendingCallWatcher behind(QDBusConnection(programConnection).asyncCall(call));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return behind.isFinished(); }, busWaitMs));
+        QStringList titles;
+        for (const QString& each : service->received)
+            titles << each.section(QStringLiteral(": "), 0, 0);
+        service->received.clear();
+        return titles;
+    }
+
+    void writeIni(const QByteArray& text) {
+        QFile file(settingsFile.path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    PrivateSessionBus bus;
+    FakeStateFile alertsGiven; // outlives a restart
+    std::unique_ptr<RecordingNotificationService> service;
+    std::unique_ptr<ProgramWindows> windows;
+    MainWindow* window = nullptr;
+    std::unique_ptr<TrayAndAlerts> wiring;
+};
+
+TEST_F(TrayAndAlertsTest, TrayEntriesDoWhatTheMainWindowsButtonsDo) {
+    start();
+    ASSERT_TRUE(wiring->tray());
+
+    choose("pauseEntry");
+    EXPECT_EQ(button("Command4")->text(), QStringLiteral("&Resume"));
+    EXPECT_FALSE(window->isMetering());
+    EXPECT_EQ(entryText("pauseEntry"), QStringLiteral("&Resume"));
+    EXPECT_TRUE(wiring->tray()->icon()->toolTip().startsWith(QStringLiteral("Tarvio: paused")));
+
+    choose("startEntry");
+    EXPECT_EQ(launcher.launched, QStringList{QStringLiteral("wincim.exe 1")});
+    EXPECT_TRUE(window->isMetering());
+    EXPECT_TRUE(wiring->tray()->icon()->toolTip().startsWith(QStringLiteral("Tarvio: metering")));
+
+    desktop.add(70, QStringLiteral("WinCIM +"));
+    ticks(2);
+    choose("saveEntry");
+    EXPECT_EQ(files.files.value(QStringLiteral("c:\\data\\cost.tvc")).count("\r\n"), 1)
+        << "one period closed into the journal";
+
+    choose("showHideEntry");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(entryText("showHideEntry"), QStringLiteral("S&how Tarvio"));
+    choose("showHideEntry");
+    EXPECT_TRUE(window->isVisible());
+
+    QAction* costHistory = window->findChild<QAction*>(QStringLiteral("costHistory"));
+    ASSERT_TRUE(costHistory);
+    QSignalSpy historyOpened(costHistory, &QAction::triggered);
+    choose("historyEntry");
+    EXPECT_EQ(historyOpened.size(), 1) << "what the right-click menu's entry does";
+    choose("budgetEntry");
+    EXPECT_TRUE(wiring->budgetWindow().isVisible());
+    EXPECT_TRUE(window->actions().contains(wiring->budgetAction()))
+        << "the main window's right-click menu offers it as well";
+
+    // Exit asks the question of the window's own "&Exit", and "Yes" leaves.
+    ticks(1);
+    dialogs.answerYes = true;
+    choose("exitEntry");
+    EXPECT_EQ(dialogs.shown,
+              QStringList{FakeDialogs::describe(QStringLiteral("ask"), exitQuestion,
+                                                exitQuestionTitle, UserDialogs::Icon::Question)});
+    EXPECT_TRUE(window->hasLeft());
+    EXPECT_FALSE(wiring->tray()->icon()->isVisible());
+}
+
+TEST_F(TrayAndAlertsTest, BudgetAlertsOnceAMonthAcrossARestartAndAgainNextMonth) {
+    // 1,00 €; an extended tick of high-cost time costs 5,53 cents.
+    writeIni("[Tarvio]\nBudget=100\n");
+    desktop.add(70, QStringLiteral("WinCIM +"));
+    start();
+    button("Command1")->click();
+    ticks(25);
+    EXPECT_EQ(notificationsDelivered(),
+              (QStringList{forecastAboveTitle, reached80Title, reached100Title}));
+    ticks(5);
+    EXPECT_EQ(notificationsDelivered(), QStringList());
+    const QString tip = wiring->tray()->icon()->toolTip();
+    EXPECT_TRUE(
+        tip.contains(QStringLiteral("Month to date 1,66\u00A0€ in 00:02:30 of 1,00\u00A0€")))
+        << tip.toStdString();
+
+    // After a restart in the same month the journals hold what was spent.
+    button("Command2")->click();
+    close();
+    start(MonthTotal{QDate(2026, 12, 1), 1.66, 150});
+    button("Command1")->click();
+    ticks(5);
+    EXPECT_EQ(notificationsDelivered(), QStringList());
+
+    // The next month starts with nothing given.
+    clock.set(QDate(2027, 1, 4), QTime(12, 0));
+    ticks(25);
+    EXPECT_EQ(notificationsDelivered(),
+              (QStringList{forecastAboveTitle, reached80Title, reached100Title}));
+}
+
+TEST_F(TrayAndAlertsTest, AChangedBudgetCountsAtOnce) {
+    desktop.add(70, QStringLiteral("WinCIM +"));
+    start();
+    button("Command1")->click();
+    ticks(20); // 1,11 €
+    EXPECT_EQ(notificationsDelivered(), QStringList()) << "no budget, no alerts";
+
+    choose("budgetEntry");
+    BudgetWindow& budget = wiring->budgetWindow();
+    budget.findChild<QLineEdit*>(QStringLiteral("budgetField"))->setText(QStringLiteral("1"));
+    budget.findChild<QLineEdit*>(QStringLiteral("longCallField"))->setText(QStringLiteral("2"));
+    budget.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+    EXPECT_EQ(notificationsDelivered(), QStringList{reached100Title});
+    ticks(5); // 25 ticks in a row: 2 minutes 5 seconds
+    EXPECT_EQ(notificationsDelivered(), QStringList{longConnectionTitle});
+}
+
+} // namespace
