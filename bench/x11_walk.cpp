@@ -1,57 +1,42 @@
-// One walk of the top-level windows on a throw-away Xvfb: the batched walk of
-// X11DesktopWindows beside a walk that waits for every reply before the next
-// request, over the same windows.
+// One walk of the top-level windows on a throw-away Xvfb, with and without a
+// window manager: the batched walk of X11DesktopWindows beside a walk that
+// asks the same of each window but waits for every reply before the next
+// request.
 
 #include "platform/x11/x11_desktop_windows.h"
-#include "platform/x11/x11_test_client.h"
-#include "platform/x11/xvfb_server.h"
+#include "x11_bench_desktop.h"
 
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
-// The server and its windows, shared by all runs; each run asks for its count.
-class Desktop {
-public:
-    static Desktop& instance() {
-        static Desktop desktop;
-        return desktop;
+std::vector<xcb_window_t> windowList(xcb_connection_t* c, xcb_window_t root, xcb_atom_t list) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, list, XCB_ATOM_WINDOW, 0, 65536), nullptr);
+    std::vector<xcb_window_t> windows;
+    if (reply) {
+        const auto* first = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        windows.assign(first, first + xcb_get_property_value_length(reply) / 4);
     }
-    bool isReady() const { return client_ && client_->isOpen(); }
-    const QByteArray& display() const { return server_.display(); }
-    X11TestClient& client() { return *client_; }
+    free(reply);
+    return windows;
+}
 
-    void holdWindows(size_t count) {
-        while (windows_.size() > count) {
-            xcb_destroy_window(client_->xcb(), windows_.back());
-            windows_.pop_back();
-        }
-        while (windows_.size() < count) {
-            const xcb_window_t window = client_->createWindow(10, 10, 100, 80);
-            client_->setUtf8Name(window, QStringLiteral("Window %1 – Kosten").arg(windows_.size()));
-            client_->setLatin1Name(window, QStringLiteral("Window %1").arg(windows_.size()));
-            windows_.push_back(window);
-        }
-        client_->sync();
-    }
-
-private:
-    Desktop() {
-        if (!server_.display().isEmpty())
-            client_ = std::make_unique<X11TestClient>(server_.display());
-    }
-    XvfbServer server_;
-    std::unique_ptr<X11TestClient> client_;
-    std::vector<xcb_window_t> windows_;
-};
-
-// What a walk costs that asks for one thing and waits for its answer each time.
-size_t walkOneReplyAtATime(X11TestClient& client, xcb_atom_t netWmName, xcb_atom_t utf8) {
+// What a walk costs that asks for one thing and waits for its answer each
+// time: the window manager's list where there is one, the root's children's
+// attributes (for hidden and override-redirect windows), then each listed
+// window's titles and owner.
+size_t walkOneReplyAtATime(X11TestClient& client, bool listed) {
     xcb_connection_t* c = client.xcb();
-    size_t titled = 0;
-    for (const xcb_window_t window : client.rootChildrenTopmostFirst()) {
+    static const xcb_atom_t netWmName = client.atom("_NET_WM_NAME");
+    static const xcb_atom_t utf8 = client.atom("UTF8_STRING");
+    static const xcb_atom_t stacking = client.atom("_NET_CLIENT_LIST_STACKING");
+    const std::vector<xcb_window_t> children = client.rootChildrenTopmostFirst();
+    for (const xcb_window_t window : children)
         free(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    std::vector<xcb_window_t> windows = listed ? windowList(c, client.root(), stacking) : children;
+    size_t titled = 0;
+    for (const xcb_window_t window : windows) {
         xcb_get_property_reply_t* name = xcb_get_property_reply(
             c, xcb_get_property(c, 0, window, netWmName, utf8, 0, 16384), nullptr);
         if (name && xcb_get_property_value_length(name) > 0)
@@ -68,47 +53,62 @@ size_t walkOneReplyAtATime(X11TestClient& client, xcb_atom_t netWmName, xcb_atom
     return titled;
 }
 
-void reportPerWindow(benchmark::State& state) {
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+void reportPerWindow(benchmark::State& state, WindowManager windowManager) {
+    state.SetLabel(windowManagerName(windowManager));
+    // What the window manager had taken over when the runs began: a figure
+    // with fewer managed windows than asked for is not comparable.
+    if (windowManager == WindowManager::Openbox) {
+        X11TestClient& client = BenchDesktop::of(windowManager).client();
+        state.counters["managed"] = static_cast<double>(
+            xvfb_detail::rootWindowList(client.xcb(), client.root(), "_NET_CLIENT_LIST_STACKING")
+                .size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(1));
     state.counters["per_window"] = benchmark::Counter(
-        static_cast<double>(state.range(0)),
+        static_cast<double>(state.range(1)),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BatchedWalk(benchmark::State& state) {
-    Desktop& desktop = Desktop::instance();
-    if (!desktop.isReady()) {
-        state.SkipWithError("Xvfb did not start");
-        return;
+// range(0) is the window manager, range(1) the number of windows.
+BenchDesktop* readyDesktop(benchmark::State& state) {
+    BenchDesktop& desktop = BenchDesktop::of(static_cast<WindowManager>(state.range(0)));
+    if (!desktop.problem().empty()) {
+        state.SkipWithError(desktop.problem().c_str());
+        return nullptr;
     }
-    desktop.holdWindows(static_cast<size_t>(state.range(0)));
-    X11DesktopWindows windows(desktop.display());
+    desktop.holdWindows(static_cast<size_t>(state.range(1)));
+    return &desktop;
+}
+
+void BatchedWalk(benchmark::State& state) {
+    BenchDesktop* desktop = readyDesktop(state);
+    if (!desktop)
+        return;
+    X11DesktopWindows windows(desktop->display());
     for (auto _ : state)
         benchmark::DoNotOptimize(windows.topLevelWindows());
-    reportPerWindow(state);
+    reportPerWindow(state, desktop->windowManager());
 }
 
 void OneReplyAtATimeWalk(benchmark::State& state) {
-    Desktop& desktop = Desktop::instance();
-    if (!desktop.isReady()) {
-        state.SkipWithError("Xvfb did not start");
+    BenchDesktop* desktop = readyDesktop(state);
+    if (!desktop)
         return;
-    }
-    desktop.holdWindows(static_cast<size_t>(state.range(0)));
-    X11TestClient& client = desktop.client();
-    const xcb_atom_t netWmName = client.atom("_NET_WM_NAME");
-    const xcb_atom_t utf8 = client.atom("UTF8_STRING");
+    const bool listed = desktop->windowManager() != WindowManager::None;
     for (auto _ : state)
-        benchmark::DoNotOptimize(walkOneReplyAtATime(client, netWmName, utf8));
-    reportPerWindow(state);
+        benchmark::DoNotOptimize(walkOneReplyAtATime(desktop->client(), listed));
+    reportPerWindow(state, desktop->windowManager());
+}
+
+void desktops(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgNames({"wm", "windows"});
+    for (const WindowManager windowManager : {WindowManager::None, WindowManager::Openbox})
+        for (const int windows : {50, 200, 1000, 5000})
+            benchmark->Args({static_cast<int>(windowManager), windows});
+    benchmark->Unit(benchmark::kMicrosecond)->UseRealTime();
 }
 
 } // namespace
 
-BENCHMARK(BatchedWalk)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(OneReplyAtATimeWalk)
-    ->Arg(50)
-    ->Arg(200)
-    ->Arg(1000)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+BENCHMARK(BatchedWalk)->Apply(desktops);
+BENCHMARK(OneReplyAtATimeWalk)->Apply(desktops);

@@ -42,6 +42,8 @@ class Decoder {
 public:
     explicit Decoder(const QByteArray& bytes) : bytes_(bytes) {}
 
+    bool faithful() const { return faithful_; }
+
     QString run() {
         while (at_ < bytes_.size()) {
             const auto byte = static_cast<unsigned char>(bytes_[at_]);
@@ -58,10 +60,14 @@ public:
 private:
     void readCharacter(unsigned char byte) {
         ++at_;
+        if (byte < 0x20 && byte != '\t' && byte != '\n')
+            faithful_ = false; // no other control belongs in compound text
         if (byte < 0x80)
-            text_ += glIsAscii_ || byte < 0x20 ? QChar(byte) : QChar::ReplacementCharacter;
+            text_ += glIsAscii_ || byte < 0x20 ? QChar(byte) : unknownCharacter();
         else if (byte >= 0xa0)
             text_ += rightHalf(byte);
+        else
+            faithful_ = false; // a C1 control has no place in compound text
     }
 
     QString rightHalf(unsigned char byte) {
@@ -69,8 +75,16 @@ private:
             return QString(QChar(byte));
         QStringDecoder decoder(grEncoding_.constData());
         if (!decoder.isValid())
-            return QString(QChar::ReplacementCharacter);
-        return decoder.decode(QByteArray(1, static_cast<char>(byte)));
+            return QString(unknownCharacter());
+        const QString character = decoder.decode(QByteArray(1, static_cast<char>(byte)));
+        if (decoder.hasError() || character.contains(QChar::ReplacementCharacter))
+            faithful_ = false;
+        return character;
+    }
+
+    QChar unknownCharacter() {
+        faithful_ = false;
+        return QChar::ReplacementCharacter;
     }
 
     // ESC, then intermediate bytes 0x20..0x2f, then one final byte 0x30..0x7e.
@@ -78,49 +92,67 @@ private:
         const qsizetype start = ++at_;
         while (at_ < bytes_.size() && bytes_[at_] >= 0x20 && bytes_[at_] <= 0x2f)
             ++at_;
-        if (at_ >= bytes_.size())
+        if (at_ >= bytes_.size()) {
+            faithful_ = false;
             return;
+        }
         const QByteArray intermediates = bytes_.mid(start, at_ - start);
         const char final = bytes_[at_++];
         if (intermediates == "(")
             glIsAscii_ = final == 'B' || final == 'J';
         else if (intermediates == "-")
             grEncoding_ = rightHalfEncoding(final);
+        else if (intermediates == "$(" || intermediates == "$")
+            glIsAscii_ = false; // a set of two-byte characters in the left half
         else if (intermediates == ")" || intermediates.startsWith('$'))
             grEncoding_ = QByteArray();
         else if (intermediates == "%" && final == 'G')
             readUtf8Segment();
         else if (intermediates == "%/")
             readExtendedSegment();
+        else
+            faithful_ = false;
     }
 
     void readUtf8Segment() {
         qsizetype end = bytes_.indexOf(utf8End, at_);
         if (end < 0)
             end = bytes_.size();
-        text_ += QString::fromUtf8(bytes_.mid(at_, end - at_));
+        text_ += utf8(bytes_.mid(at_, end - at_));
         at_ = qMin(end + utf8End.size(), bytes_.size());
     }
 
     // "ESC % / F M L", the encoding's name up to STX, then the bytes: M and L
     // give the length of name and bytes together in base 128.
     void readExtendedSegment() {
-        if (at_ + 1 >= bytes_.size())
+        if (at_ + 1 >= bytes_.size()) {
+            faithful_ = false;
             return;
+        }
         const qsizetype length = (static_cast<unsigned char>(bytes_[at_]) & 0x7f) * 128 +
                                  (static_cast<unsigned char>(bytes_[at_ + 1]) & 0x7f);
         at_ += 2;
         const QByteArray segment = bytes_.mid(at_, length);
         at_ = qMin(at_ + length, bytes_.size());
         const qsizetype nameEnd = segment.indexOf('\x02');
-        if (nameEnd < 0)
+        if (nameEnd < 0) {
+            faithful_ = false;
             return;
+        }
         const QByteArray name = segment.left(nameEnd).toLower();
         const QByteArray data = segment.mid(nameEnd + 1);
         if (name == "utf-8" || name == "iso10646-1")
-            text_ += QString::fromUtf8(data);
+            text_ += utf8(data);
         else
-            text_ += QChar::ReplacementCharacter;
+            text_ += unknownCharacter();
+    }
+
+    QString utf8(const QByteArray& bytes) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString text = decoder.decode(bytes);
+        if (decoder.hasError())
+            faithful_ = false;
+        return text;
     }
 
     // CSI, parameter bytes, final byte 0x40..0x7e: direction marks, not text.
@@ -136,6 +168,7 @@ private:
     QString text_;
     bool glIsAscii_ = true;
     QByteArray grEncoding_ = "ISO-8859-1";
+    bool faithful_ = true;
 };
 
 bool isLatin1(char32_t c) {
@@ -166,6 +199,10 @@ QByteArray encodeCompoundText(const QString& text) {
     return bytes;
 }
 
-QString decodeCompoundText(const QByteArray& bytes) {
-    return Decoder(bytes).run();
+QString decodeCompoundText(const QByteArray& bytes, bool* faithful) {
+    Decoder decoder(bytes);
+    const QString text = decoder.run();
+    if (faithful)
+        *faithful = decoder.faithful();
+    return text;
 }

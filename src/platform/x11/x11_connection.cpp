@@ -5,9 +5,17 @@
 namespace {
 
 constexpr std::array<const char*, static_cast<size_t>(X11Atom::Count)> atomNames = {
-    "_NET_SUPPORTED", "_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST_STACKING", "_NET_WM_NAME",
-    "_NET_WM_STATE",  "_NET_WM_STATE_ABOVE",      "_NET_ACTIVE_WINDOW",        "UTF8_STRING",
-    "COMPOUND_TEXT"};
+    "_NET_SUPPORTED",
+    "_NET_SUPPORTING_WM_CHECK",
+    "_NET_CLIENT_LIST_STACKING",
+    "_NET_CLIENT_LIST",
+    "_NET_WM_NAME",
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_ABOVE",
+    "_NET_ACTIVE_WINDOW",
+    "UTF8_STRING",
+    "COMPOUND_TEXT",
+    "WM_STATE"};
 
 } // namespace
 

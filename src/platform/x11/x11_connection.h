@@ -10,12 +10,14 @@ enum class X11Atom {
     NetSupported,
     NetSupportingWmCheck,
     NetClientListStacking,
+    NetClientList,
     NetWmName,
     NetWmState,
     NetWmStateAbove,
     NetActiveWindow,
     Utf8String,
     CompoundText,
+    WmState,
     Count
 };
 

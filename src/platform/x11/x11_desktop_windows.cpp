@@ -1,71 +1,29 @@
 #include "platform/x11/x11_desktop_windows.h"
 
 #include "platform/x11/compound_text.h"
-#include "platform/x11/x11_window_reads.h"
+#include "platform/x11/x11_topmost_keeper.h"
 
 #include <algorithm>
+#include <malloc.h>
 #include <optional>
+#include <unordered_set>
 
 namespace {
 
-// The requests of one window in a walk, sent before any reply is read.
-struct WindowRequests {
+// How deep below a root child the walk looks for the client window that a
+// window manager's frame holds.
+constexpr int maxFrameDepth = 3;
+
+// A walk much smaller than the largest one since the heap was last trimmed
+// hands the memory of that one back to the system.
+constexpr size_t largeWalk = 1000;
+constexpr size_t shrinkFactor = 4;
+
+struct RootChild {
     xcb_window_t id = XCB_WINDOW_NONE;
-    WindowTitleRequests title;
-    xcb_get_property_cookie_t transientFor{};
-    std::optional<xcb_get_window_attributes_cookie_t> attributes;
+    bool mapped = false;
+    bool overrideRedirect = false; // menus and tooltips: no client windows
 };
-
-std::vector<WindowRequests> requestWindows(X11Connection& connection,
-                                           const std::vector<uint32_t>& ids, bool withAttributes) {
-    std::vector<WindowRequests> requests;
-    requests.reserve(ids.size());
-    for (const xcb_window_t id : ids) {
-        WindowRequests& r = requests.emplace_back();
-        r.id = id;
-        r.title = requestTitle(connection, id);
-        r.transientFor =
-            requestProperty(connection, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
-        if (withAttributes)
-            r.attributes = xcb_get_window_attributes(connection.xcb(), id);
-    }
-    return requests;
-}
-
-void discardWindows(X11Connection& connection, const std::vector<WindowRequests>& requests) {
-    for (const WindowRequests& r : requests) {
-        discardTitle(connection, r.title);
-        xcb_discard_reply(connection.xcb(), r.transientFor.sequence);
-        if (r.attributes)
-            xcb_discard_reply(connection.xcb(), r.attributes->sequence);
-    }
-}
-
-// Menus and tooltips set override-redirect; they are no client windows.
-bool isOverrideRedirect(X11Connection& connection, xcb_get_window_attributes_cookie_t cookie) {
-    xcb_generic_error_t* error = nullptr;
-    const XcbReply<xcb_get_window_attributes_reply_t> reply(
-        xcb_get_window_attributes_reply(connection.xcb(), cookie, &error));
-    free(error);
-    return reply && reply->override_redirect;
-}
-
-QList<TopLevelWindow> readWindows(X11Connection& connection,
-                                  const std::vector<WindowRequests>& requests) {
-    QList<TopLevelWindow> windows;
-    windows.reserve(static_cast<qsizetype>(requests.size()));
-    for (const WindowRequests& r : requests) {
-        const bool skip = r.attributes && isOverrideRedirect(connection, *r.attributes);
-        const QString title = readTitle(connection, r.title);
-        const std::vector<uint32_t> owner = readCardinals(connection, r.transientFor);
-        if (skip)
-            continue;
-        // A transient for the root window belongs to its group, not to one window.
-        const bool owned = !owner.empty() && owner[0] != connection.root();
-        windows << TopLevelWindow{r.id, owned ? owner[0] : noWindow, title};
-    }
-    return windows;
-}
 
 std::vector<uint32_t> readChildren(X11Connection& connection, xcb_query_tree_cookie_t cookie) {
     xcb_generic_error_t* error = nullptr;
@@ -78,17 +36,146 @@ std::vector<uint32_t> readChildren(X11Connection& connection, xcb_query_tree_coo
     return std::vector<uint32_t>(children, children + xcb_query_tree_children_length(reply.get()));
 }
 
+// The root's children topmost first; a child that has gone is left out.
+std::vector<RootChild>
+readRootChildren(X11Connection& connection, const std::vector<uint32_t>& bottomFirst,
+                 const std::vector<xcb_get_window_attributes_cookie_t>& cookies) {
+    std::vector<RootChild> children;
+    children.reserve(bottomFirst.size());
+    // In the order asked: xcb searches the replies read out of order one by one.
+    for (size_t i = 0; i < bottomFirst.size(); ++i) {
+        xcb_generic_error_t* error = nullptr;
+        const XcbReply<xcb_get_window_attributes_reply_t> reply(
+            xcb_get_window_attributes_reply(connection.xcb(), cookies[i], &error));
+        free(error);
+        if (reply)
+            children.push_back(RootChild{bottomFirst[i], reply->map_state != XCB_MAP_STATE_UNMAPPED,
+                                         reply->override_redirect != 0});
+    }
+    std::reverse(children.begin(), children.end());
+    return children;
+}
+
+bool anyMappedClientWindow(const std::vector<RootChild>& children) {
+    return std::any_of(children.begin(), children.end(), [](const RootChild& child) {
+        return child.mapped && !child.overrideRedirect;
+    });
+}
+
+// Looks inside the given frames, one level at a time for all of them together,
+// for the first window that carries WM_STATE: the client window that a
+// reparenting window manager put there (ICCCM). Gives XCB_WINDOW_NONE for a
+// frame without one.
+std::vector<xcb_window_t> clientsInFrames(X11Connection& connection,
+                                          const std::vector<xcb_window_t>& frames) {
+    std::vector<xcb_window_t> clients(frames.size(), XCB_WINDOW_NONE);
+    std::vector<std::vector<xcb_window_t>> levels(frames.size());
+    for (size_t i = 0; i < frames.size(); ++i)
+        levels[i] = {frames[i]};
+    for (int depth = 0;; ++depth) {
+        std::vector<std::vector<xcb_get_property_cookie_t>> states(frames.size());
+        for (size_t i = 0; i < frames.size(); ++i)
+            for (const xcb_window_t window : levels[i])
+                states[i].push_back(
+                    requestPropertyType(connection, window, connection.atom(X11Atom::WmState)));
+        bool searching = false;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            for (size_t j = 0; j < states[i].size(); ++j) {
+                const bool isClient = readPropertyType(connection, states[i][j]) != XCB_ATOM_NONE;
+                if (isClient && clients[i] == XCB_WINDOW_NONE)
+                    clients[i] = levels[i][j];
+            }
+            if (clients[i] != XCB_WINDOW_NONE)
+                levels[i].clear();
+            searching = searching || !levels[i].empty();
+        }
+        if (!searching || depth == maxFrameDepth)
+            break;
+        std::vector<std::vector<xcb_query_tree_cookie_t>> trees(frames.size());
+        for (size_t i = 0; i < frames.size(); ++i)
+            for (const xcb_window_t window : levels[i])
+                trees[i].push_back(xcb_query_tree(connection.xcb(), window));
+        for (size_t i = 0; i < frames.size(); ++i) {
+            std::vector<xcb_window_t> next;
+            for (const xcb_query_tree_cookie_t tree : trees[i]) {
+                const std::vector<uint32_t> children = readChildren(connection, tree);
+                next.insert(next.end(), children.rbegin(), children.rend());
+            }
+            levels[i] = std::move(next);
+        }
+    }
+    return clients;
+}
+
+// The root's children in stacking order where no window manager lists its
+// windows: a child that carries WM_STATE or a title is a top-level window
+// itself; in any other child a reparenting window manager (twm) may keep the
+// client window in a frame, which then stands in the frame's place.
+std::vector<WindowRead> readTree(X11Connection& connection,
+                                 const std::vector<RootChild>& children) {
+    WindowBatch batch(connection);
+    for (const RootChild& child : children)
+        batch.add(child.id);
+    const std::vector<WindowRead> reads = batch.read();
+    std::vector<size_t> framed;
+    std::vector<xcb_window_t> frames;
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (reads[i].title.hasNoTitle()) {
+            framed.push_back(i);
+            frames.push_back(children[i].id);
+        }
+    }
+    const std::vector<xcb_window_t> clients = clientsInFrames(connection, frames);
+    WindowBatch inFrames(connection);
+    for (const xcb_window_t client : clients)
+        if (client != XCB_WINDOW_NONE)
+            inFrames.add(client);
+    const std::vector<WindowRead> clientReads = inFrames.read();
+
+    std::vector<WindowRead> windows;
+    windows.reserve(children.size());
+    size_t frame = 0;
+    size_t client = 0;
+    for (size_t i = 0; i < children.size(); ++i) {
+        const bool isFrame = frame < framed.size() && framed[frame] == i;
+        if (isFrame && clients[frame++] != XCB_WINDOW_NONE)
+            windows.push_back(clientReads[client++]);
+        else if (!children[i].overrideRedirect)
+            windows.push_back(reads[i]);
+    }
+    return windows;
+}
+
 bool representableInLatin1(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xff; });
 }
 
+// STRING and COMPOUND_TEXT carry no control characters but tab and newline;
+// in compound text an ESC would even begin a designation of another character
+// set. Such a title is not written there.
+bool legacyEncodingCarries(const QString& text) {
+    return std::none_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\t' && u != u'\n') || (u >= 0x7f && u < 0xa0);
+    });
+}
+
+void trimHeap() {
+    malloc_trim(0);
+}
+
 } // namespace
 
-X11DesktopWindows::X11DesktopWindows(const QByteArray& displayName) : connection_(displayName) {}
+X11DesktopWindows::X11DesktopWindows(const QByteArray& displayName)
+    : displayName_(displayName), connection_(displayName) {}
 
-// Two round trips: the root's properties and children, then every window's
-// title and owner together. A window manager that left its check window behind
-// when it ended no longer runs; its stacking list is stale then.
+X11DesktopWindows::~X11DesktopWindows() = default;
+
+// A few round trips however many windows there are: the root's lists and
+// children, then every listed window's titles and owner and every child's map
+// state together, then the text of WM_NAME where _NET_WM_NAME gives none. A
+// window manager that left its check window behind when it ended no longer
+// runs; its lists are stale then.
 QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
     if (!connection_.isOpen())
         return {};
@@ -98,51 +185,177 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
         connection_, root, connection_.atom(X11Atom::NetSupportingWmCheck), XCB_ATOM_WINDOW);
     const auto stackingCookie = requestProperty(
         connection_, root, connection_.atom(X11Atom::NetClientListStacking), XCB_ATOM_WINDOW);
+    const auto clientListCookie = requestProperty(
+        connection_, root, connection_.atom(X11Atom::NetClientList), XCB_ATOM_WINDOW);
     const auto treeCookie = xcb_query_tree(connection_.xcb(), root);
     const std::vector<uint32_t> check = readCardinals(connection_, checkCookie);
-    std::vector<uint32_t> stacking = readCardinals(connection_, stackingCookie);
-    std::vector<uint32_t> children = readChildren(connection_, treeCookie);
+    const std::optional<std::vector<uint32_t>> stacking =
+        readWindowList(connection_, stackingCookie);
+    const std::optional<std::vector<uint32_t>> clientList =
+        readWindowList(connection_, clientListCookie);
+    const std::vector<uint32_t> bottomFirst = readChildren(connection_, treeCookie);
 
-    if (!check.empty() && check[0] != XCB_WINDOW_NONE) {
-        const auto verifyCookie =
+    const bool announced = !check.empty() && check[0] != XCB_WINDOW_NONE;
+    std::optional<xcb_get_property_cookie_t> verifyCookie;
+    if (announced)
+        verifyCookie =
             requestProperty(connection_, check[0], connection_.atom(X11Atom::NetSupportingWmCheck),
                             XCB_ATOM_WINDOW);
-        std::reverse(stacking.begin(), stacking.end());
-        const auto requests = requestWindows(connection_, stacking, false);
-        const std::vector<uint32_t> verify = readCardinals(connection_, verifyCookie);
-        if (verify.size() == 1 && verify[0] == check[0])
-            return readWindows(connection_, requests);
-        discardWindows(connection_, requests);
+    // The stacking list is bottom first. A window manager without one (dwm)
+    // may keep the plain client list, which is in the order of mapping: its
+    // stacking order is unknown, so the walk takes it as it stands.
+    std::vector<uint32_t> managed;
+    if (stacking && !stacking->empty())
+        managed.assign(stacking->rbegin(), stacking->rend());
+    else if (clientList)
+        managed = *clientList;
+    const std::unordered_set<uint32_t> known(managed.begin(), managed.end());
+    // Only a root child that is neither listed nor one of the window manager's
+    // own windows (its frames, made on its connection like its check window)
+    // may be a hidden client window: only those are asked about.
+    std::vector<uint32_t> unlisted;
+    unlisted.reserve(bottomFirst.size());
+    for (const uint32_t child : bottomFirst)
+        if (!announced || (!known.contains(child) && !sameClient(child, check[0])))
+            unlisted.push_back(child);
+    std::vector<xcb_get_window_attributes_cookie_t> attributeCookies = requestAttributes(unlisted);
+
+    WindowBatch batch(connection_);
+    if (announced)
+        for (const uint32_t window : managed)
+            batch.add(window);
+
+    const bool running =
+        announced && readCardinals(connection_, *verifyCookie) == std::vector<uint32_t>{check[0]};
+    std::vector<RootChild> children = readRootChildren(connection_, unlisted, attributeCookies);
+    // An empty list is believed only while no client window is mapped.
+    const bool listed = running && (!managed.empty() ||
+                                    ((stacking || clientList) && !anyMappedClientWindow(children)));
+
+    std::vector<WindowRead> reads;
+    if (listed) {
+        // A window manager lists only what it manages; the root's unmapped
+        // children that have a title are hidden (withdrawn) client windows.
+        for (const RootChild& child : children)
+            if (!child.mapped && !child.overrideRedirect)
+                batch.add(child.id);
+        reads = batch.read();
+        const auto untitledHidden = [&](const WindowRead& read) {
+            return !known.contains(read.id) && read.title.hasNoTitle();
+        };
+        reads.erase(std::remove_if(reads.begin(), reads.end(), untitledHidden), reads.end());
+    } else {
+        batch.discard();
+        if (unlisted.size() != bottomFirst.size())
+            children = readRootChildren(connection_, bottomFirst, requestAttributes(bottomFirst));
+        reads = readTree(connection_, children);
     }
-    std::reverse(children.begin(), children.end());
-    return readWindows(connection_, requestWindows(connection_, children, true));
+    return remember(reads);
+}
+
+std::vector<xcb_get_window_attributes_cookie_t>
+X11DesktopWindows::requestAttributes(const std::vector<uint32_t>& windows) {
+    std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (const uint32_t window : windows)
+        cookies.push_back(xcb_get_window_attributes(connection_.xcb(), window));
+    return cookies;
+}
+
+// Every client makes its windows in a range of ids of its own.
+bool X11DesktopWindows::sameClient(xcb_window_t a, xcb_window_t b) const {
+    const uint32_t mask = xcb_get_setup(connection_.xcb())->resource_id_mask;
+    return (a & ~mask) == (b & ~mask);
+}
+
+QList<TopLevelWindow> X11DesktopWindows::remember(const std::vector<WindowRead>& reads) {
+    QList<TopLevelWindow> windows;
+    windows.reserve(static_cast<qsizetype>(reads.size()));
+    titleUse_.clear();
+    titleUse_.reserve(static_cast<qsizetype>(reads.size()));
+    for (const WindowRead& read : reads) {
+        windows << TopLevelWindow{read.id, read.owner, read.title.text};
+        titleUse_.insert(read.id, useOf(read.title));
+    }
+    const size_t count = reads.size();
+    largestWalkSinceTrim_ = std::max(largestWalkSinceTrim_, count);
+    if (largestWalkSinceTrim_ >= largeWalk && count * shrinkFactor < largestWalkSinceTrim_) {
+        titleUse_.squeeze();
+        trimHeap();
+        largestWalkSinceTrim_ = count;
+    }
+    return windows;
+}
+
+X11DesktopWindows::TitleUse X11DesktopWindows::useOf(const TitleRead& title) {
+    return TitleUse{title.hasNetWmName, title.wmNameType, title.whole};
+}
+
+X11DesktopWindows::TitleUse X11DesktopWindows::readTitle(WindowId window, QString* text) {
+    WindowBatch batch(connection_);
+    batch.add(window);
+    const std::vector<WindowRead> reads = batch.read();
+    const TitleRead& title = reads.front().title;
+    if (text)
+        *text = title.text;
+    const TitleUse use = useOf(title);
+    titleUse_.insert(window, use);
+    return use;
 }
 
 QString X11DesktopWindows::windowTitle(WindowId window) {
     if (!connection_.isOpen() || window == noWindow)
         return QString();
     connection_.discardEvents();
-    return readTitle(connection_, requestTitle(connection_, window));
+    QString title;
+    readTitle(window, &title);
+    return title;
 }
 
+// The client's own title properties only: a program that sets WM_NAME alone
+// would never see its later titles shown if ours stood in _NET_WM_NAME. A
+// title that was not read whole is the program's, not ours to cut.
 bool X11DesktopWindows::setWindowTitle(WindowId window, const QString& title) {
     if (!connection_.isOpen() || window == noWindow)
         return false;
     connection_.discardEvents();
-    const QByteArray utf8 = title.toUtf8();
-    const bool latin1 = representableInLatin1(title);
-    const QByteArray legacy = latin1 ? title.toLatin1() : encodeCompoundText(title);
-    const auto netName = xcb_change_property_checked(
-        connection_.xcb(), XCB_PROP_MODE_REPLACE, window, connection_.atom(X11Atom::NetWmName),
-        connection_.atom(X11Atom::Utf8String), 8, static_cast<uint32_t>(utf8.size()),
-        utf8.constData());
-    const auto name = xcb_change_property_checked(
-        connection_.xcb(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME,
-        latin1 ? xcb_atom_t{XCB_ATOM_STRING} : connection_.atom(X11Atom::CompoundText), 8,
-        static_cast<uint32_t>(legacy.size()), legacy.constData());
-    const bool netNameSet = connection_.succeeded(netName);
-    const bool nameSet = connection_.succeeded(name);
-    return netNameSet && nameSet;
+    const auto known = titleUse_.constFind(window);
+    TitleUse use = known != titleUse_.constEnd() ? *known : readTitle(window, nullptr);
+    if (!use.whole)
+        return false;
+    if (!use.wmNameType)
+        use.wmNameType = readPropertyType(
+            connection_, requestPropertyType(connection_, window, XCB_ATOM_WM_NAME));
+    titleUse_.insert(window, use);
+    const bool wmName = *use.wmNameType != XCB_ATOM_NONE;
+    // A window without a title of its own gets both.
+    const bool neither = !use.netWmName && !wmName;
+    std::vector<xcb_void_cookie_t> writes;
+    if (use.netWmName || neither)
+        writes.push_back(writeTitle(window, connection_.atom(X11Atom::NetWmName),
+                                    connection_.atom(X11Atom::Utf8String), title.toUtf8()));
+    if (wmName || neither) {
+        const xcb_atom_t utf8 = connection_.atom(X11Atom::Utf8String);
+        if (*use.wmNameType == utf8)
+            writes.push_back(writeTitle(window, XCB_ATOM_WM_NAME, utf8, title.toUtf8()));
+        else if (legacyEncodingCarries(title))
+            writes.push_back(
+                representableInLatin1(title)
+                    ? writeTitle(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, title.toLatin1())
+                    : writeTitle(window, XCB_ATOM_WM_NAME, connection_.atom(X11Atom::CompoundText),
+                                 encodeCompoundText(title)));
+    }
+    bool succeeded = !writes.empty();
+    for (const xcb_void_cookie_t write : writes)
+        succeeded = connection_.succeeded(write) && succeeded;
+    return succeeded;
+}
+
+xcb_void_cookie_t X11DesktopWindows::writeTitle(xcb_window_t window, xcb_atom_t property,
+                                                xcb_atom_t type, const QByteArray& bytes) {
+    return xcb_change_property_checked(connection_.xcb(), XCB_PROP_MODE_REPLACE, window, property,
+                                       type, 8, static_cast<uint32_t>(bytes.size()),
+                                       bytes.constData());
 }
 
 std::optional<WindowRect> X11DesktopWindows::windowRect(WindowId window) {
@@ -193,7 +406,9 @@ bool X11DesktopWindows::setTopmost(WindowId window, bool topmost) {
     free(error);
     if (!attributes)
         return false;
-    if (runningWindowManagerCheck() != XCB_WINDOW_NONE) {
+    if (runningWindowManagerCheck() != XCB_WINDOW_NONE &&
+        windowManagerSupports(X11Atom::NetWmStateAbove)) {
+        topmostKeeper_.reset();
         constexpr uint32_t remove = 0;
         constexpr uint32_t add = 1;
         constexpr uint32_t fromApplication = 1;
@@ -206,11 +421,13 @@ bool X11DesktopWindows::setTopmost(WindowId window, bool topmost) {
             return editStateProperty(window, topmost) && sent;
         return sent;
     }
-    if (!topmost)
+    if (!topmost) {
+        topmostKeeper_.reset();
         return true;
-    const uint32_t above = XCB_STACK_MODE_ABOVE;
-    return connection_.succeeded(
-        xcb_configure_window_checked(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above));
+    }
+    if (!topmostKeeper_ || topmostKeeper_->window() != window)
+        topmostKeeper_ = std::make_unique<X11TopmostKeeper>(displayName_, window);
+    return topmostKeeper_->isWatching() && topmostKeeper_->raise();
 }
 
 bool X11DesktopWindows::activateWindowByTitle(const QString& title) {

@@ -2,19 +2,35 @@
 
 #include "platform/desktop_windows.h"
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_window_reads.h"
+
+#include <QHash>
+#include <memory>
+
+class X11TopmostKeeper;
 
 // The X11 desktop's top-level client windows, on a connection of our own.
-// Where a window manager runs, the walk follows its stacking list of managed
-// windows; where none runs, the root's children except override-redirect ones.
+// Where a window manager runs and lists its windows, the walk follows its
+// stacking list, or its plain client list where it keeps no stacking list
+// (dwm), and adds the hidden (unmapped) windows that have a title. Where none
+// lists them, the walk takes the root's children in stacking order except
+// override-redirect ones, each frame of a reparenting window manager (twm)
+// replaced by the client window inside it.
 class X11DesktopWindows : public DesktopWindows {
 public:
     // An empty name means $DISPLAY.
     explicit X11DesktopWindows(const QByteArray& displayName = QByteArray());
+    ~X11DesktopWindows() override;
 
     QList<TopLevelWindow> topLevelWindows() override;
     QString windowTitle(WindowId window) override;
-    // Sets _NET_WM_NAME (UTF-8) and WM_NAME (STRING where Latin-1 holds the
-    // title, COMPOUND_TEXT otherwise).
+    // Sets the title properties that the window's program uses, as the latest
+    // read of the window found them: _NET_WM_NAME in UTF-8, WM_NAME in UTF-8
+    // where the program writes it so, else in STRING where Latin-1 holds the
+    // title and COMPOUND_TEXT otherwise. WM_NAME keeps its text where the title
+    // has control characters that those two cannot carry. A window whose title
+    // could not be read whole (too long, not valid in its encoding) keeps it:
+    // false then.
     bool setWindowTitle(WindowId window, const QString& title) override;
     // The client area in root coordinates, without the window manager's frame.
     std::optional<WindowRect> windowRect(WindowId window) override;
@@ -22,8 +38,10 @@ public:
     // reparenting one would shift a window placed at its own rectangle; so the
     // same rectangle leaves the window alone. Another rectangle reconfigures it.
     bool moveWindow(WindowId window, const WindowRect& rect, bool repaint) override;
-    // _NET_WM_STATE_ABOVE; without a window manager, topmost only raises.
-    // A window that is not mapped yet gets the state for its next mapping.
+    // _NET_WM_STATE_ABOVE where the window manager supports it; a window that
+    // is not mapped yet gets the state for its next mapping. Elsewhere (twm,
+    // no window manager) the window is raised, and raised again whenever
+    // another window comes to cover it, while the program's events run.
     bool setTopmost(WindowId window, bool topmost) override;
     // _NET_ACTIVE_WINDOW where the window manager supports it; raise and focus otherwise.
     bool activateWindowByTitle(const QString& title) override;
@@ -32,11 +50,29 @@ public:
     WindowId activeWindow() override;
 
 private:
+    // Which title properties a program uses, and whether its title was read whole.
+    struct TitleUse {
+        bool netWmName = false;
+        std::optional<xcb_atom_t> wmNameType; // not known until needed
+        bool whole = true;
+    };
+    static TitleUse useOf(const TitleRead& title);
+    QList<TopLevelWindow> remember(const std::vector<WindowRead>& reads);
+    std::vector<xcb_get_window_attributes_cookie_t>
+    requestAttributes(const std::vector<uint32_t>& windows);
+    bool sameClient(xcb_window_t a, xcb_window_t b) const;
+    TitleUse readTitle(WindowId window, QString* text);
+    xcb_void_cookie_t writeTitle(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                                 const QByteArray& bytes);
     xcb_window_t runningWindowManagerCheck();
     xcb_window_t topLevelHoldingFocus();
     bool windowManagerSupports(X11Atom hint);
     bool sendToRoot(xcb_window_t window, X11Atom type, const std::array<uint32_t, 5>& data);
     bool editStateProperty(xcb_window_t window, bool add);
 
+    QByteArray displayName_;
     X11Connection connection_;
+    QHash<WindowId, TitleUse> titleUse_; // of the windows of the latest walk
+    size_t largestWalkSinceTrim_ = 0;
+    std::unique_ptr<X11TopmostKeeper> topmostKeeper_;
 };

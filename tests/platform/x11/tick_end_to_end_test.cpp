@@ -81,15 +81,25 @@ protected:
                            [&](const TopLevelWindow& w) { return w.id == window; });
     }
 
-    // A window manager frames a new window on its own time; until then the
+    // A window manager takes a new window on its own time; until then the
     // window's position is not yet the one it keeps.
     void settle(xcb_window_t window) {
-        if (GetParam() != WindowManager::Openbox)
+        switch (GetParam()) {
+        case WindowManager::None:
             return;
-        ASSERT_TRUE(eventually([&] {
-            return !client->cardinals(window, "_NET_FRAME_EXTENTS").empty() &&
-                   client->parent(window) != client->root();
-        }));
+        case WindowManager::Openbox:
+            ASSERT_TRUE(eventually([&] {
+                return !client->cardinals(window, "_NET_FRAME_EXTENTS").empty() &&
+                       client->parent(window) != client->root();
+            }));
+            break;
+        case WindowManager::Dwm:
+            ASSERT_TRUE(eventually([&] { return listed(window); }));
+            break;
+        case WindowManager::Twm:
+            ASSERT_TRUE(eventually([&] { return client->parent(window) != client->root(); }));
+            break;
+        }
         std::optional<Geometry> previous;
         ASSERT_TRUE(eventually([&] {
             const Geometry current = geometryOf(window);
@@ -114,11 +124,10 @@ protected:
         return geometry;
     }
 
-    // The title as another client reads it, in both of its properties.
-    QString utf8Title(xcb_window_t window) {
-        return QString::fromUtf8(client->property(window, client->atom("_NET_WM_NAME")).second);
-    }
+    // The title as another client reads it. The client sets WM_NAME only, and
+    // marking writes nothing else.
     QString latin1Title(xcb_window_t window) {
+        EXPECT_EQ(client->property(window, client->atom("_NET_WM_NAME")).first, XCB_ATOM_NONE);
         return QString::fromLatin1(client->property(window, XCB_ATOM_WM_NAME).second);
     }
 
@@ -155,16 +164,15 @@ TEST_P(TickEndToEnd, CountsWhileTheLineIsHeldAndMarksTheClientWindowInPlace) {
 
     tick();
     client->sync();
-    EXPECT_EQ(utf8Title(clientWindow), clientTitle + costMarker) << "no cost counted before";
+    EXPECT_EQ(latin1Title(clientWindow), clientTitle + costMarker) << "no cost counted before";
     const QString firstCost = state.totalCostText;
     EXPECT_EQ(firstCost, QStringLiteral("$0.06")); // 23.70 / 3600 * 5 * 1.68
     tick();
 
     client->sync();
     const QString expectedTitle = clientTitle + costMarker + firstCost;
-    EXPECT_EQ(utf8Title(clientWindow), expectedTitle);
     EXPECT_EQ(latin1Title(clientWindow), expectedTitle);
-    EXPECT_EQ(utf8Title(clientWindow).count(QStringLiteral("Kosten")), 1);
+    EXPECT_EQ(latin1Title(clientWindow).count(QStringLiteral("Kosten")), 1);
     EXPECT_EQ(latin1Title(dialog), QStringLiteral("Connect")) << "the dialog stands for its owner";
     EXPECT_EQ(geometryOf(clientWindow), before) << "marking leaves the window where it is";
     EXPECT_EQ(state.counters.extendedHighSeconds, 10);
@@ -182,16 +190,58 @@ TEST_P(TickEndToEnd, CountsWhileTheLineIsHeldAndMarksTheClientWindowInPlace) {
     EXPECT_EQ(state.counters.extendedHighSeconds, 10) << "an idle line counts nothing";
     EXPECT_EQ(state.totalConnectSeconds, 10);
     EXPECT_EQ(state.totalCostText, secondCost);
-    EXPECT_EQ(utf8Title(clientWindow), clientTitle + costMarker + secondCost);
     EXPECT_EQ(latin1Title(clientWindow), clientTitle + costMarker + secondCost);
     EXPECT_EQ(geometryOf(clientWindow), before);
 }
 
+// A program that writes its own title anew after we marked it, as WinCIM does
+// when it enters extended mode, is seen with its new title at the next tick.
+TEST_P(TickEndToEnd, AClientThatRewritesItsTitleIsMeteredByTheNewOne) {
+    clientWindow = client->createWindow(70, 80, 400, 300);
+    client->setLatin1Name(clientWindow, QStringLiteral("WinCIM"));
+    client->map(clientWindow);
+    ASSERT_NO_FATAL_FAILURE(settle(clientWindow));
+    ASSERT_TRUE(eventually([&] { return listed(clientWindow); }));
+    LineHolder dialler(port);
+    ASSERT_TRUE(dialler.holding());
+
+    tick();
+    client->sync();
+    EXPECT_EQ(state.counters.basicHighSeconds, 5);
+    EXPECT_EQ(latin1Title(clientWindow), QStringLiteral("WinCIM") + costMarker);
+    const QString firstCost = state.totalCostText;
+
+    client->setLatin1Name(clientWindow, clientTitle);
+    tick();
+    client->sync();
+    EXPECT_EQ(state.counters.extendedHighSeconds, 5) << "the new title is extended";
+    EXPECT_EQ(state.modeText, extendedModeText);
+    EXPECT_EQ(latin1Title(clientWindow), clientTitle + costMarker + firstCost);
+}
+
+// A title too long to be read whole still counts by its beginning, but is the
+// program's own: it is never cut to what was read.
+TEST_P(TickEndToEnd, ATitleTooLongToReadIsCountedButLeftAsItIs) {
+    const QByteArray longTitle = clientTitle.toLatin1() + QByteArray(100000, '.');
+    clientWindow = client->createWindow(70, 80, 400, 300);
+    client->setProperty(clientWindow, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, longTitle);
+    client->map(clientWindow);
+    ASSERT_NO_FATAL_FAILURE(settle(clientWindow));
+    ASSERT_TRUE(eventually([&] { return listed(clientWindow); }));
+    LineHolder dialler(port);
+    ASSERT_TRUE(dialler.holding());
+
+    tick();
+    tick();
+    EXPECT_EQ(state.counters.extendedHighSeconds, 10);
+    EXPECT_EQ(client->property(clientWindow, XCB_ATOM_WM_NAME, 1 << 20).second, longTitle);
+}
+
 INSTANTIATE_TEST_SUITE_P(Tick, TickEndToEnd,
-                         testing::Values(WindowManager::None, WindowManager::Openbox),
+                         testing::Values(WindowManager::None, WindowManager::Openbox,
+                                         WindowManager::Dwm, WindowManager::Twm),
                          [](const testing::TestParamInfo<WindowManager>& row) {
-                             return std::string(row.param == WindowManager::None ? "NoWindowManager"
-                                                                                 : "Openbox");
+                             return std::string(windowManagerName(row.param));
                          });
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "x11_test_client.h"
 #include "xvfb_server.h"
 
+#include <QCoreApplication>
 #include <QMap>
 #include <gtest/gtest.h>
 
@@ -31,15 +32,28 @@ protected:
         return window;
     }
 
-    // A window manager frames a new window on its own time; until then the
+    // A window manager takes a new window on its own time; until then the
     // window's position is not yet the one it keeps.
     void settle(xcb_window_t window) {
-        if (!withWindowManager())
+        switch (windowManager()) {
+        case WindowManager::None:
             return;
-        EXPECT_TRUE(eventually([&] {
-            return !client->cardinals(window, "_NET_FRAME_EXTENTS").empty() &&
-                   client->parent(window) != client->root();
-        }));
+        case WindowManager::Openbox:
+            EXPECT_TRUE(eventually([&] {
+                return !client->cardinals(window, "_NET_FRAME_EXTENTS").empty() &&
+                       client->parent(window) != client->root();
+            }));
+            break;
+        case WindowManager::Dwm:
+            EXPECT_TRUE(eventually([&] {
+                return xvfb_detail::listHolds(client->xcb(), client->root(), "_NET_CLIENT_LIST",
+                                              window);
+            }));
+            break;
+        case WindowManager::Twm:
+            EXPECT_TRUE(eventually([&] { return client->parent(window) != client->root(); }));
+            break;
+        }
         std::optional<WindowRect> previous;
         EXPECT_TRUE(eventually([&] {
             const std::optional<WindowRect> current = desktop->windowRect(window);
@@ -101,6 +115,11 @@ protected:
 class X11DesktopWithOpenbox : public X11DesktopBase {
 protected:
     WindowManager windowManager() const override { return WindowManager::Openbox; }
+};
+
+class X11DesktopOnTwm : public X11DesktopBase {
+protected:
+    WindowManager windowManager() const override { return WindowManager::Twm; }
 };
 
 TEST_P(X11Desktop, WalksWindowsTopmostFirstWithOwnersAndTitlesOfEveryEncoding) {
@@ -176,11 +195,13 @@ TEST_P(X11Desktop, AVanishedWindowReadsAsNoTitleAndNoRect) {
 
 TEST_P(X11Desktop, MarkingATitleIsSeenByOtherClientsAndLeavesTheWindowInPlace) {
     const xcb_window_t window = mappedWindow(QStringLiteral("WinCIM"), 300, 200);
+    client->setUtf8Name(window, QStringLiteral("WinCIM"));
     ASSERT_TRUE(eventually([&] {
         const std::optional<WindowRect> rect = desktop->windowRect(window);
         return rect && rect->width() == 200 && rect->height() == 120;
     }));
     const WindowRect before = *desktop->windowRect(window);
+    ASSERT_EQ(walkOf({window}).value(0).title, QStringLiteral("WinCIM"));
 
     const QString marked = QStringLiteral("WinCIM  Kosten 12,50 €");
     ASSERT_TRUE(desktop->setWindowTitle(window, marked));
@@ -259,11 +280,237 @@ TEST_P(X11Desktop, ActivatesTheWindowWithExactlyThatTitle) {
     EXPECT_FALSE(desktop->activateWindowByTitle(QString()));
 }
 
+// Every window manager the walk meets: the test's own windows are all seen,
+// each with its title and owner, the hidden ones included.
+class X11DesktopOnEveryWindowManager : public X11Desktop {};
+
+TEST_P(X11DesktopOnEveryWindowManager, SeesEveryWindowOfTheTestTheHiddenOnesIncluded) {
+    const xcb_window_t plain = mappedWindow(QStringLiteral("WinCIM"));
+    const xcb_window_t utf8Only = client->createWindow(80, 90, 200, 120);
+    client->setUtf8Name(utf8Only, QStringLiteral("CompuServe – Ünïcødé ☺"));
+    client->map(utf8Only);
+    settle(utf8Only);
+    const xcb_window_t dialog = client->createWindow(140, 150, 100, 80);
+    client->setLatin1Name(dialog, QStringLiteral("Verbinden"));
+    client->setTransientFor(dialog, plain);
+    client->map(dialog);
+    settle(dialog);
+    const xcb_window_t neverShown = client->createWindow(10, 10, 50, 50);
+    client->setLatin1Name(neverShown, QStringLiteral("WinCIM Hidden"));
+    // Shown, then withdrawn by its program: the window manager lets go of it.
+    const xcb_window_t withdrawn = mappedWindow(QStringLiteral("CompuServe Withdrawn"));
+    xcb_unmap_window(client->xcb(), withdrawn);
+    client->sync();
+    ASSERT_TRUE(eventually([&] { return client->parent(withdrawn) == client->root(); }));
+    const xcb_window_t menu = client->createWindow(10, 10, 50, 50, true);
+    client->setLatin1Name(menu, QStringLiteral("Menu"));
+    client->map(menu);
+
+    const QList<TopLevelWindow> walk = walkOf({plain, utf8Only, dialog, neverShown, withdrawn});
+    QMap<WindowId, TopLevelWindow> byId;
+    for (const TopLevelWindow& window : walk)
+        byId[window.id] = window;
+    ASSERT_EQ(byId.size(), 5) << "every window of ours is listed once";
+    EXPECT_EQ(byId[plain].title, QStringLiteral("WinCIM"));
+    EXPECT_EQ(byId[utf8Only].title, QStringLiteral("CompuServe – Ünïcødé ☺"));
+    EXPECT_EQ(byId[dialog].owner, plain);
+    EXPECT_EQ(byId[neverShown].title, QStringLiteral("WinCIM Hidden"));
+    EXPECT_EQ(byId[withdrawn].title, QStringLiteral("CompuServe Withdrawn"));
+    const std::vector<WindowId> listed = idsOf(desktop->topLevelWindows());
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), menu), listed.end());
+}
+
+// twm ignores _NET_WM_STATE_ABOVE: the window is raised again whenever
+// another one comes to cover it, while the program's events run.
+TEST_F(X11DesktopOnTwm, TopmostHoldsWhenAnotherWindowIsRaisedOverIt) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    const uint32_t visibility = XCB_EVENT_MASK_VISIBILITY_CHANGE;
+    const xcb_window_t ours = mappedWindow(QStringLiteral("Tarvio"), 100, 100);
+    ASSERT_TRUE(desktop->setTopmost(ours, true));
+    // Like an xterm started later, large enough to cover ours, raised on top.
+    const xcb_window_t terminal = client->createWindow(50, 50, 600, 500, false, visibility);
+    client->setLatin1Name(terminal, QStringLiteral("xterm"));
+    client->map(terminal);
+    settle(terminal);
+    const auto oursOnTop = [&] {
+        QCoreApplication::processEvents();
+        return idsOf(walkOf({ours, terminal})).front() == ours;
+    };
+    EXPECT_TRUE(eventually(oursOnTop));
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(client->xcb(), client->parent(terminal), XCB_CONFIG_WINDOW_STACK_MODE,
+                         &above);
+    client->sync();
+    EXPECT_TRUE(eventually(oursOnTop));
+
+    ASSERT_TRUE(desktop->setTopmost(ours, false));
+    xcb_configure_window(client->xcb(), client->parent(terminal), XCB_CONFIG_WINDOW_STACK_MODE,
+                         &above);
+    client->sync();
+    EXPECT_TRUE(eventually([&] {
+        QCoreApplication::processEvents();
+        return idsOf(walkOf({ours, terminal})).front() == terminal;
+    })) << "once off, ours stays where it was put";
+}
+
+// A window manager that announces itself but lists nothing while windows are
+// mapped keeps no lists: the walk reads the root's children instead.
+TEST_F(X11DesktopWithoutWindowManager,
+       EmptyListsOfAWindowManagerThatAnnouncesItselfAreNotBelieved) {
+    // The window manager's own connection, as a real one would have.
+    X11TestClient windowManager(server.display());
+    const xcb_window_t check = windowManager.createWindow(0, 0, 1, 1);
+    const xcb_atom_t checkAtom = windowManager.atom("_NET_SUPPORTING_WM_CHECK");
+    const auto setWindowProperty = [&](xcb_window_t window, xcb_atom_t property,
+                                       const std::vector<uint32_t>& values) {
+        xcb_change_property(windowManager.xcb(), XCB_PROP_MODE_REPLACE, window, property,
+                            XCB_ATOM_WINDOW, 32, uint32_t(values.size()), values.data());
+        windowManager.sync();
+    };
+    setWindowProperty(check, checkAtom, {check});
+    setWindowProperty(client->root(), checkAtom, {check});
+    setWindowProperty(client->root(), client->atom("_NET_CLIENT_LIST_STACKING"), {});
+    setWindowProperty(client->root(), client->atom("_NET_CLIENT_LIST"), {});
+    const xcb_window_t shown = mappedWindow(QStringLiteral("WinCIM"));
+    EXPECT_EQ(walkOf({shown}).value(0).title, QStringLiteral("WinCIM"));
+}
+
+// What marking writes, by what the client's own title properties are. A title
+// that cannot be read whole is judged by what was read and left as it is.
+struct TitleCase {
+    std::string name;
+    QByteArray netWmName;                  // empty: not set
+    xcb_atom_t wmNameType = XCB_ATOM_NONE; // XCB_ATOM_NONE: not set; else STRING, or see below
+    const char* wmNameTypeName = nullptr;  // an atom by name (UTF8_STRING, COMPOUND_TEXT)
+    QByteArray wmName;
+    QString readAs;         // the title the walk gives
+    bool rewritten = false; // whether setWindowTitle changes anything
+    bool netWmNameWritten = false;
+    bool wmNameWritten = false;
+};
+
+void PrintTo(const TitleCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const QString costText = QStringLiteral("  Kosten 1,00 €");
+
+class X11TitleMarking : public X11DesktopBase, public testing::WithParamInterface<TitleCase> {
+protected:
+    WindowManager windowManager() const override { return WindowManager::None; }
+};
+
+TEST_P(X11TitleMarking, WritesOnlyWhatTheClientUsesAndOnlyTitlesReadWhole) {
+    const TitleCase& row = GetParam();
+    const xcb_window_t window = client->createWindow(10, 10, 100, 100);
+    const xcb_atom_t netWmName = client->atom("_NET_WM_NAME");
+    if (!row.netWmName.isEmpty())
+        client->setProperty(window, netWmName, client->atom("UTF8_STRING"), row.netWmName);
+    const xcb_atom_t wmNameType =
+        row.wmNameTypeName ? client->atom(row.wmNameTypeName) : row.wmNameType;
+    if (wmNameType != XCB_ATOM_NONE)
+        client->setProperty(window, XCB_ATOM_WM_NAME, wmNameType, row.wmName);
+    client->map(window);
+    const auto netBefore = client->property(window, netWmName);
+    const auto wmBefore = client->property(window, XCB_ATOM_WM_NAME);
+
+    const QString title = walkOf({window}).value(0).title;
+    EXPECT_EQ(title.left(40), row.readAs.left(40));
+    EXPECT_EQ(title.size(), row.readAs.size());
+    EXPECT_EQ(desktop->setWindowTitle(window, title + costText), row.rewritten);
+
+    const auto netAfter = client->property(window, netWmName);
+    const auto wmAfter = client->property(window, XCB_ATOM_WM_NAME);
+    if (row.netWmNameWritten)
+        EXPECT_EQ(QString::fromUtf8(netAfter.second), title + costText);
+    else
+        EXPECT_EQ(netAfter, netBefore);
+    if (row.wmNameWritten)
+        EXPECT_NE(wmAfter, wmBefore);
+    else
+        EXPECT_EQ(wmAfter, wmBefore);
+    EXPECT_EQ(desktop->windowTitle(window), row.rewritten ? title + costText : title);
+}
+
+const QByteArray longTitle = QByteArray("WinCIM +") + QByteArray(70000, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, X11TitleMarking,
+    testing::Values(TitleCase{"WmNameOnlyStaysWmNameOnly",
+                              {},
+                              XCB_ATOM_STRING,
+                              nullptr,
+                              "WinCIM",
+                              QStringLiteral("WinCIM"),
+                              true,
+                              false,
+                              true},
+                    TitleCase{"BothAreWrittenWhereTheClientSetsBoth", "WinCIM ☺", XCB_ATOM_STRING,
+                              nullptr, "WinCIM", QStringLiteral("WinCIM ☺"), true, true, true},
+                    TitleCase{"NetWmNameOnlyStaysNetWmNameOnly",
+                              "WinCIM",
+                              XCB_ATOM_NONE,
+                              nullptr,
+                              {},
+                              QStringLiteral("WinCIM"),
+                              true,
+                              true,
+                              false},
+                    TitleCase{"Utf8WmNameStaysUtf8",
+                              {},
+                              XCB_ATOM_NONE,
+                              "UTF8_STRING",
+                              "WinCIM ☺",
+                              QStringLiteral("WinCIM ☺"),
+                              true,
+                              false,
+                              true},
+                    TitleCase{"CutAtTheReadLimit",
+                              {},
+                              XCB_ATOM_STRING,
+                              nullptr,
+                              longTitle,
+                              QString::fromLatin1(longTitle.left(65536)),
+                              false,
+                              false,
+                              false},
+                    TitleCase{"InvalidUtf8", "WinCIM \xff\xfe", XCB_ATOM_STRING, nullptr, "WinCIM",
+                              QStringLiteral("WinCIM \uFFFD\uFFFD"), false, false, false},
+                    TitleCase{"CompoundTextOfAnUnknownSet",
+                              {},
+                              XCB_ATOM_NONE,
+                              "COMPOUND_TEXT",
+                              "WinCIM \x1b$(B\x30\x21",
+                              QStringLiteral("WinCIM \uFFFD\uFFFD"),
+                              false,
+                              false,
+                              false},
+                    TitleCase{"EscapeKeepsTheLegacyName", "WinCIM \x1b[31m", XCB_ATOM_STRING,
+                              nullptr, "WinCIM", QStringLiteral("WinCIM \x1b[31m"), true, true,
+                              false},
+                    TitleCase{"ControlInALatin1OnlyTitle",
+                              {},
+                              XCB_ATOM_STRING,
+                              nullptr,
+                              "WinCIM\x07",
+                              QStringLiteral("WinCIM\x07"),
+                              false,
+                              false,
+                              false}),
+    [](const testing::TestParamInfo<TitleCase>& row) { return row.param.name; });
+
+std::string nameOf(const testing::TestParamInfo<WindowManager>& row) {
+    return windowManagerName(row.param);
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktop, X11Desktop,
-                         testing::Values(WindowManager::None, WindowManager::Openbox),
-                         [](const testing::TestParamInfo<WindowManager>& row) {
-                             return std::string(row.param == WindowManager::None ? "NoWindowManager"
-                                                                                 : "Openbox");
-                         });
+                         testing::Values(WindowManager::None, WindowManager::Openbox), nameOf);
+INSTANTIATE_TEST_SUITE_P(Desktop, X11DesktopOnEveryWindowManager,
+                         testing::Values(WindowManager::None, WindowManager::Openbox,
+                                         WindowManager::Dwm, WindowManager::Twm),
+                         nameOf);
 
 } // namespace

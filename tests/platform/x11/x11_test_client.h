@@ -29,6 +29,7 @@ public:
     bool isOpen() const { return screen_ != nullptr; }
     xcb_connection_t* xcb() const { return connection_; }
     xcb_window_t root() const { return screen_->root; }
+    uint32_t screenWhitePixel() const { return screen_->white_pixel; }
 
     xcb_atom_t atom(const char* name) {
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
@@ -84,11 +85,13 @@ public:
     }
 
     // The property's type and bytes; a null type when it is missing.
-    std::pair<xcb_atom_t, QByteArray> property(xcb_window_t window, xcb_atom_t property) {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
-            nullptr);
+    std::pair<xcb_atom_t, QByteArray> property(xcb_window_t window, xcb_atom_t property,
+                                               uint32_t maxLongs = 4096) {
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(connection_,
+                                   xcb_get_property(connection_, 0, window, property,
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, maxLongs),
+                                   nullptr);
         if (!reply)
             return {XCB_ATOM_NONE, QByteArray()};
         const std::pair<xcb_atom_t, QByteArray> result{

@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 #include <xcb/xcb.h>
+#include <xcb/xcb_icccm.h>
 
 extern char** environ;
 
@@ -74,7 +75,7 @@ inline std::vector<xcb_window_t> rootWindowList(xcb_connection_t* connection, xc
     if (!atom)
         return windows;
     xcb_get_property_reply_t* property = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 4096),
+        connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 65536),
         nullptr);
     if (property) {
         const auto* first = static_cast<const xcb_window_t*>(xcb_get_property_value(property));
@@ -89,15 +90,47 @@ inline bool windowManagerCheckSet(xcb_connection_t* connection, xcb_window_t roo
     return rootWindowList(connection, root, "_NET_SUPPORTING_WM_CHECK").size() == 1;
 }
 
-inline bool clientListHolds(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window) {
-    const std::vector<xcb_window_t> windows =
-        rootWindowList(connection, root, "_NET_CLIENT_LIST_STACKING");
+inline bool listHolds(xcb_connection_t* connection, xcb_window_t root, const char* list,
+                      xcb_window_t window) {
+    const std::vector<xcb_window_t> windows = rootWindowList(connection, root, list);
     return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+inline bool reparented(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window) {
+    xcb_query_tree_reply_t* reply =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    const bool framed = reply && reply->parent != root;
+    free(reply);
+    return framed;
+}
+
+inline size_t rootChildCount(xcb_connection_t* connection, xcb_window_t root) {
+    xcb_query_tree_reply_t* reply =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+    const size_t count = reply ? size_t(xcb_query_tree_children_length(reply)) : 0;
+    free(reply);
+    return count;
 }
 
 } // namespace xvfb_detail
 
-enum class WindowManager { None, Openbox };
+// openbox keeps the stacking list of EWMH; dwm announces itself but keeps only the
+// client list; twm knows nothing of EWMH and puts every window into a frame.
+enum class WindowManager { None, Openbox, Dwm, Twm };
+
+inline const char* windowManagerName(WindowManager windowManager) {
+    switch (windowManager) {
+    case WindowManager::None:
+        return "none";
+    case WindowManager::Openbox:
+        return "openbox";
+    case WindowManager::Dwm:
+        return "dwm";
+    case WindowManager::Twm:
+        return "twm";
+    }
+    return "";
+}
 
 inline void PrintTo(WindowManager windowManager, std::ostream* out) {
     *out << (windowManager == WindowManager::None ? "no window manager" : "openbox");
@@ -132,22 +165,48 @@ public:
     std::string prepare(WindowManager windowManager) {
         if (display_.isEmpty())
             return "Xvfb did not start";
-        if (windowManager == WindowManager::Openbox && !startWindowManager())
-            return "openbox did not start";
+        if (windowManager != WindowManager::None && !startWindowManager(windowManager))
+            return std::string(windowManagerName(windowManager)) + " did not start";
         return {};
     }
 
-    // Starts openbox and waits until it manages windows: it announces itself on
-    // the root window a little before it takes over the mapping of new windows,
-    // so a probe window has to show up in its client list.
-    bool startWindowManager() {
-        windowManager_ =
-            xvfb_detail::spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + display_.toStdString()});
+    // Starts the window manager and waits until it manages windows: openbox
+    // and dwm announce themselves on the root window a little before they take
+    // over the mapping of new windows, so a probe window has to show up as
+    // managed (listed, or framed by twm, which announces nothing).
+    bool startWindowManager(WindowManager windowManager) {
+        const std::string display = "DISPLAY=" + display_.toStdString();
+        switch (windowManager) {
+        case WindowManager::Openbox:
+            windowManager_ = xvfb_detail::spawn({"openbox", "--sm-disable"}, {display});
+            break;
+        case WindowManager::Dwm:
+            windowManager_ = xvfb_detail::spawn({"dwm"}, {display});
+            break;
+        case WindowManager::Twm:
+            // The system's own start-up file, never one in the user's home.
+            windowManager_ =
+                xvfb_detail::spawn({"twm", "-f", "/etc/X11/twm/system.twmrc"}, {display});
+            break;
+        case WindowManager::None:
+            return true;
+        }
         if (windowManager_ <= 0)
             return false;
         xcb_connection_t* connection = xcb_connect(display_.constData(), nullptr);
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        bool running = false;
+        const auto managed = [&](xcb_window_t window) {
+            switch (windowManager) {
+            case WindowManager::Openbox:
+                return xvfb_detail::listHolds(connection, root, "_NET_CLIENT_LIST_STACKING",
+                                              window);
+            case WindowManager::Dwm:
+                return xvfb_detail::listHolds(connection, root, "_NET_CLIENT_LIST", window);
+            default:
+                return xvfb_detail::reparented(connection, root, window);
+            }
+        };
+        bool running = windowManager == WindowManager::Twm;
         for (int i = 0; i < 500 && !running && !xcb_connection_has_error(connection); ++i) {
             running = xvfb_detail::windowManagerCheckSet(connection, root);
             if (!running)
@@ -158,23 +217,34 @@ public:
             const xcb_window_t probe = xcb_generate_id(connection);
             xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 10, 10, 0,
                               XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-            for (int i = 0; i < 500 && !managing && !xcb_connection_has_error(connection); ++i) {
-                // A window mapped before the take-over stays unmanaged: map it anew.
+            // twm lets the user place a window without a position of its own,
+            // holding the whole server meanwhile.
+            xcb_size_hints_t position{};
+            xcb_icccm_size_hints_set_position(&position, 1, 0, 0);
+            xcb_icccm_set_wm_normal_hints(connection, probe, &position);
+            for (int i = 0; i < 20 && !managing && !xcb_connection_has_error(connection); ++i) {
+                // A window mapped before the take-over stays unmanaged: map it
+                // anew, and give the window manager time to take it, since a
+                // window unmapped while being taken is let go again.
                 xcb_unmap_window(connection, probe);
                 xcb_map_window(connection, probe);
                 xcb_flush(connection);
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                managing = xvfb_detail::clientListHolds(connection, root, probe);
-                if (!managing)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                for (int j = 0; j < 50 && !managing; ++j) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    managing = managed(probe);
+                }
             }
-            // The next client may be given the probe's window id: until openbox
-            // has let go of the probe, it would take that client's first window
-            // for the probe and give it the probe's place and size.
+            // The next client may be given the probe's window id: until the
+            // window manager has let go of the probe, it would take that
+            // client's first window for the probe and give it the probe's place.
+            // twm lists nothing: its frame of the probe goes with the probe.
+            const size_t framed = xvfb_detail::rootChildCount(connection, root);
             xcb_destroy_window(connection, probe);
             xcb_flush(connection);
             for (int i = 0; i < 500 && managing && !xcb_connection_has_error(connection); ++i) {
-                if (!xvfb_detail::clientListHolds(connection, root, probe))
+                if (windowManager == WindowManager::Twm
+                        ? xvfb_detail::rootChildCount(connection, root) < framed
+                        : !managed(probe))
                     break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
