@@ -1,6 +1,7 @@
 #include "platform/posix/posix_file_system.h"
 
 #include "platform/durable_file.h"
+#include "platform/posix/rename_refusing.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,19 +27,6 @@ bool writeWhole(int fd, const QByteArray& bytes) {
             continue;
         return false;
     }
-}
-
-bool renameRefusing(const QByteArray& from, const QByteArray& to) {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // The file system cannot refuse in one call: a hard link fails on an
-    // existing name just as well.
-    if (::link(from.constData(), to.constData()) != 0)
-        return false;
-    ::unlink(from.constData());
-    return true;
 }
 
 // Opens without waiting: a FIFO or a device in a file's place must not hold

@@ -1,6 +1,7 @@
 #include "platform/posix/posix_state_file.h"
 
 #include "platform/durable_file.h"
+#include "platform/posix/rename_refusing.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,17 +20,6 @@ QString stateHome() {
     if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
         return configured;
     return QDir::homePath() + QStringLiteral("/.local/state");
-}
-
-bool renameRefusing(const QByteArray& from, const QByteArray& to) {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    if (::link(from.constData(), to.constData()) != 0)
-        return false;
-    ::unlink(from.constData());
-    return true;
 }
 
 } // namespace
