@@ -215,8 +215,10 @@ TEST_F(SambaAssign, RefusesAWrongPasswordThenConnectsAsTheDesktopUser) {
     EXPECT_TRUE(link.symLinkTarget().startsWith(servers.path("run/gvfs")))
         << link.symLinkTarget().toStdString();
 
+    // GVfs may answer the mount a moment before its FUSE folder serves it.
     QFile written(servers.path("dosdevices/f:/tarvio.txt"));
-    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(within(5000, [&written] { return written.open(QIODevice::WriteOnly); }))
+        << written.errorString().toStdString();
     written.write("22.12.26\t00:10:05\r\n");
     written.close();
     EXPECT_TRUE(within(5000, [this] {
