@@ -33,6 +33,8 @@ ProgramWindows::ProgramWindows(PlatformServices platform, const SettingsFile& fi
       network([this] { return makeNetworkWindow(); }), help([this] { return makeHelpWindow(); }) {
     main = std::make_unique<MainWindow>(services, settingsFile, settings, meter);
     connectMainWindow();
+    // A right-click on the main window (or the menu key) shows its actions.
+    main->setContextMenuPolicy(Qt::ActionsContextMenu);
     addCostHistoryToMenu();
     addSessionStartToMenu();
 }
@@ -63,7 +65,6 @@ void ProgramWindows::addCostHistoryToMenu() {
     costHistory->setObjectName(QStringLiteral("costHistory"));
     connect(costHistory, &QAction::triggered, this, &ProgramWindows::showCostHistory);
     main->addAction(costHistory);
-    main->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void ProgramWindows::addSessionStartToMenu() {
@@ -73,7 +74,6 @@ void ProgramWindows::addSessionStartToMenu() {
     startWithSession->setChecked(autostart.isEnabled());
     connect(startWithSession, &QAction::toggled, this, &ProgramWindows::startWithSessionToggled);
     main->addAction(startWithSession);
-    main->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void ProgramWindows::startWithSessionToggled(bool on) {

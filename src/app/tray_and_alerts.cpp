@@ -11,12 +11,6 @@
 #include <QSystemTrayIcon>
 #include <QThread>
 
-namespace {
-
-const QString resumeCaption = QStringLiteral("&Resume");
-
-} // namespace
-
 TrayAndAlerts::TrayAndAlerts(ProgramWindows& windows, StateFile& alertMemory,
                              TrayAndAlertsSetup setup)
     : windows_(windows), window_(windows.mainWindow()), services_(windows.services),
@@ -34,7 +28,6 @@ TrayAndAlerts::TrayAndAlerts(ProgramWindows& windows, StateFile& alertMemory,
     menuSeparator_->setSeparator(true);
     window_.addAction(menuSeparator_);
     window_.addAction(budgetAction_);
-    window_.setContextMenuPolicy(Qt::ActionsContextMenu);
 
     if (setup.withTray)
         makeTray();
@@ -144,9 +137,9 @@ void TrayAndAlerts::refreshTray() {
     if (!tray_)
         return;
     const ProgramWindows& hub = windows_;
-    const QString pauseCaption = button("Command4")->text();
+    const QString pauseCaption = window_.pauseOrResumeCaption();
     TrayFigures figures;
-    figures.state = meteringStateOf(window_.isMetering(), pauseCaption == resumeCaption);
+    figures.state = meteringStateOf(window_.isMetering(), window_.isPaused());
     figures.openPeriodCostText = hub.meter.totalCostText;
     figures.openPeriodSeconds = openPeriodOf(hub.meter, hub.settings).seconds;
     const QDate day = today();

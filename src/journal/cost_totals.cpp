@@ -28,11 +28,9 @@ void CostTotals::add(const CostTotals& other) {
 
 CostTotals openPeriodTotals(const PeriodCounters& counters, double exchangeRate) {
     CostTotals totals;
-    const double dollars =
-        counters.extendedHighCost + counters.extendedLowCost + counters.basicHighCost;
-    totals.costHundredths = std::llround(dollars * exchangeRate * 100);
-    totals.highSeconds = counters.extendedHighSeconds + counters.basicHighSeconds;
-    totals.lowSeconds = counters.extendedLowSeconds + counters.basicLowSeconds;
+    totals.costHundredths = std::llround(counters.dollars() * exchangeRate * 100);
+    totals.highSeconds = counters.highSeconds();
+    totals.lowSeconds = counters.lowSeconds();
     return totals;
 }
 

@@ -336,11 +336,6 @@ JournalHistory readJournalHistory(const JournalLocation& location, const QLocale
     return history;
 }
 
-JournalHistory readJournalHistory(const QString& nativeDataDirectory, const QLocale& locale) {
-    return readJournalHistory(JournalLocation{nativeDataDirectory, QStringLiteral("cost")}, locale,
-                              QDate::currentDate());
-}
-
 void sortRecords(JournalHistory& history) {
     std::stable_sort(history.records.begin(), history.records.end(),
                      [](const JournalRecord& a, const JournalRecord& b) {

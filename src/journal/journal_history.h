@@ -76,10 +76,6 @@ std::optional<ArchiveMonth> archiveMonthOfName(const QString& fileName, const QS
 JournalHistory readJournalHistory(const JournalLocation& location, const QLocale& locale,
                                   const QDate& today);
 
-// The same for the journals named "cost…" in a native data directory, as of today.
-JournalHistory readJournalHistory(const QString& nativeDataDirectory,
-                                  const QLocale& locale = QLocale());
-
 // Reads the bytes of one journal as the file of that name in a data directory
 // would be read ("cost.tvc", or an archive such as "cost595.tvc", whose name
 // bounds its dates), adding its records and unreadable lines to `history`

@@ -15,6 +15,9 @@ struct PeriodCounters {
     double basicHighCost = 0;
 
     void reset() { *this = PeriodCounters{}; }
+    double dollars() const { return extendedHighCost + extendedLowCost + basicHighCost; }
+    qint64 highSeconds() const { return extendedHighSeconds + basicHighSeconds; }
+    qint64 lowSeconds() const { return extendedLowSeconds + basicLowSeconds; }
     bool operator==(const PeriodCounters&) const = default;
     // Free basic low-cost time alone is nothing to save.
     bool costsWaiting() const {

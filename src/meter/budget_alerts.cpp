@@ -8,10 +8,6 @@ qint64 inHundredths(double amount) {
     return std::llround(amount * 100);
 }
 
-QDate monthOf(const QDate& day) {
-    return QDate(day.year(), day.month(), 1);
-}
-
 } // namespace
 
 double MonthFigures::forecast() const {

@@ -8,6 +8,11 @@
 #include <QString>
 #include <optional>
 
+// The first day of the month a day is in: the key of everything counted by month.
+inline QDate monthOf(const QDate& day) {
+    return QDate(day.year(), day.month(), 1);
+}
+
 // One message for the desktop: a short title and the figures.
 struct Alert {
     QString title;

@@ -2,12 +2,9 @@
 
 OpenPeriodFigures openPeriodOf(const MeterState& meter, const ProgramSettings& settings) {
     const PeriodCounters& counters = meter.counters;
-    const double dollars =
-        counters.extendedHighCost + counters.extendedLowCost + counters.basicHighCost;
     return OpenPeriodFigures{meter.journal.journalMonth, meter.journal.journalDay,
-                             dollars * settings.exchangeRate,
-                             counters.extendedHighSeconds + counters.extendedLowSeconds +
-                                 counters.basicHighSeconds + counters.basicLowSeconds};
+                             counters.dollars() * settings.exchangeRate,
+                             counters.highSeconds() + counters.lowSeconds()};
 }
 
 BudgetWatch::BudgetWatch(AlertMemory& memory, const Formats& formats)

@@ -79,22 +79,15 @@ private:
     }
 
     void showHighTime() {
-        const PeriodCounters& counters = state_.counters;
-        state_.highTimeText =
-            context_.formats.duration(counters.extendedHighSeconds + counters.basicHighSeconds);
+        state_.highTimeText = context_.formats.duration(state_.counters.highSeconds());
     }
 
     void showLowTime() {
-        const PeriodCounters& counters = state_.counters;
-        state_.lowTimeText =
-            context_.formats.duration(counters.extendedLowSeconds + counters.basicLowSeconds);
+        state_.lowTimeText = context_.formats.duration(state_.counters.lowSeconds());
     }
 
     void showTotalCost() {
-        const PeriodCounters& counters = state_.counters;
-        const double dollars =
-            counters.extendedHighCost + counters.extendedLowCost + counters.basicHighCost;
-        state_.totalCostText = money(dollars * context_.settings.exchangeRate);
+        state_.totalCostText = money(state_.counters.dollars() * context_.settings.exchangeRate);
     }
 
     QString money(double amount) const { return context_.formats.currency(amount); }

@@ -13,6 +13,5 @@ MonthTotal JournalMonthToDate::read(const QDate& today) {
     CostTotals month;
     for (const JournalRecord& record : recordsOfMonth(history.records, today.year(), today.month()))
         month.add(record);
-    return MonthTotal{QDate(today.year(), today.month(), 1), double(month.costHundredths) / 100,
-                      month.connectSeconds()};
+    return MonthTotal{monthOf(today), double(month.costHundredths) / 100, month.connectSeconds()};
 }

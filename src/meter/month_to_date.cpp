@@ -2,10 +2,6 @@
 
 namespace {
 
-QDate monthOf(const QDate& day) {
-    return QDate(day.year(), day.month(), 1);
-}
-
 // The journal period knows its month but not its year: the latest such month
 // up to today.
 QDate periodMonth(int month, const QDate& today) {

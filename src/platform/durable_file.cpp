@@ -1,5 +1,7 @@
 #include "platform/durable_file.h"
 
+#include "platform/file_primitives.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -25,44 +27,12 @@ QString failure(const char* step, const QString& path, int error) {
         .arg(QLatin1String(step), path, QString::fromLocal8Bit(std::strerror(error)));
 }
 
-bool writeAll(int fd, const QByteArray& bytes) {
-    const char* next = bytes.constData();
-    std::size_t left = std::size_t(bytes.size());
-    while (left > 0) {
-        const ssize_t written = ::write(fd, next, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        next += written;
-        left -= std::size_t(written);
-    }
-    return true;
-}
-
 // The mode the new file gets: that of the file it replaces, or owner-only.
 mode_t modeFor(const QByteArray& target) {
     struct stat existing {};
     if (::stat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode))
         return existing.st_mode & 07777;
     return 0600;
-}
-
-// A file system that cannot sync a directory (some network and FUSE ones)
-// says so with EINVAL; the rename is all it offers then.
-bool syncDirectory(const QByteArray& directory, int* error) {
-    const int fd = ::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        *error = errno;
-        return false;
-    }
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
-    *error = errno;
-    ::close(fd);
-    return synced;
 }
 
 class TemporaryFile {
@@ -124,7 +94,7 @@ bool replaceFileDurably(const QString& nativePath, const QByteArray& contents, Q
     temporary.markRenamed();
 
     int directoryError = 0;
-    if (!syncDirectory(QFile::encodeName(QFileInfo(target).path()), &directoryError)) {
+    if (!syncFolder(QFile::encodeName(QFileInfo(target).path()), &directoryError)) {
         errno = directoryError;
         return fail("cannot write the folder of", target);
     }

@@ -2,24 +2,31 @@
 
 #include <QHash>
 
-void walkTopLevelWindows(DesktopWindows& desktop, UiEvents& events, const JudgeWindow& judge,
-                         const KeepWalking& keepWalking) {
-    const QList<TopLevelWindow> windows = desktop.topLevelWindows();
+QHash<WindowId, QString> titlesOf(const QList<TopLevelWindow>& windows) {
     QHash<WindowId, QString> titles;
     titles.reserve(windows.size());
     for (const TopLevelWindow& window : windows)
         titles.insert(window.id, window.title);
+    return titles;
+}
 
+JudgedWindow judgedWindowOf(const TopLevelWindow& window, const QHash<WindowId, QString>& titles,
+                            DesktopWindows& desktop) {
+    if (window.owner == noWindow)
+        return JudgedWindow{window.id, window.title};
+    const auto known = titles.constFind(window.owner);
+    return JudgedWindow{window.owner,
+                        known != titles.constEnd() ? *known : desktop.windowTitle(window.owner)};
+}
+
+void walkTopLevelWindows(DesktopWindows& desktop, UiEvents& events, const JudgeWindow& judge,
+                         const KeepWalking& keepWalking) {
+    const QList<TopLevelWindow> windows = desktop.topLevelWindows();
+    const QHash<WindowId, QString> titles = titlesOf(windows);
     for (const TopLevelWindow& window : windows) {
-        WindowId judged = window.id;
-        QString title = window.title;
-        if (window.owner != noWindow) {
-            judged = window.owner;
-            const auto known = titles.constFind(judged);
-            title = known != titles.constEnd() ? *known : desktop.windowTitle(judged);
-        }
-        if (!title.isEmpty())
-            judge(judged, title);
+        const JudgedWindow judged = judgedWindowOf(window, titles, desktop);
+        if (!judged.title.isEmpty())
+            judge(judged.id, judged.title);
         events.processPending();
         if (keepWalking && !keepWalking())
             return;

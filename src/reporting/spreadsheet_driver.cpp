@@ -185,14 +185,12 @@ bool SpreadsheetDriver::spreadsheetIsActive() {
         return false;
     if (active == spreadsheetWindow_)
         return true;
-    for (const TopLevelWindow& window : platform_.desktop.topLevelWindows()) {
+    const QList<TopLevelWindow> windows = platform_.desktop.topLevelWindows();
+    for (const TopLevelWindow& window : windows) {
         if (window.id != active)
             continue;
-        if (window.owner != noWindow && window.owner == spreadsheetWindow_)
-            return true;
-        const QString judgedTitle =
-            window.owner != noWindow ? platform_.desktop.windowTitle(window.owner) : window.title;
-        return isSpreadsheetTitle(judgedTitle);
+        const JudgedWindow judged = judgedWindowOf(window, titlesOf(windows), platform_.desktop);
+        return judged.id == spreadsheetWindow_ || isSpreadsheetTitle(judged.title);
     }
     return false;
 }

@@ -28,11 +28,11 @@ QString dataDirectorySetting(const SettingsFile& file) {
     return read(file, QStringLiteral("File"), QStringLiteral("c:\\data\\"));
 }
 
+} // namespace
+
 QString journalPathIn(const QString& dataDirectory) {
     return dataDirectory + QStringLiteral("cost.tvc");
 }
-
-} // namespace
 
 LoadedSettings loadSettings(const SettingsFile& file, const QDateTime& now) {
     LoadedSettings loaded;

@@ -17,6 +17,9 @@ struct LoadedSettings {
     QString serialDevice;         // the device the tick probes, from comPort
 };
 
+// The current journal of a data directory: the directory followed by "cost.tvc".
+QString journalPathIn(const QString& dataDirectory);
+
 // Reads every key of section "Tarvio", in the order RateH, RateL, Kurs, Top,
 // Left, File, Excel, Macro, Macro1, Language, LastRun, ComPort, each with its
 // default, so a missing file gives the defaults of all of them. `now` is the

@@ -1,6 +1,7 @@
 #include "settings/settings_file.h"
 
 #include "platform/durable_file.h"
+#include "platform/file_primitives.h"
 #include "settings/profile_text.h"
 
 #include <QDir>
@@ -25,14 +26,11 @@ struct FileText {
 // Opened without waiting, so that a FIFO or a device in the file's place
 // cannot hold up the program; only a regular file (or a link to one) is read.
 FileText load(const QString& path) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = openRegularFile(path, O_RDONLY);
     if (fd < 0)
         return {errno == ENOENT ? Contents::Missing : Contents::Unusable, {}};
-    struct stat status {};
     QFile file;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return {Contents::Unusable, {}};
     }

@@ -2,6 +2,7 @@
 
 #include "platform/dos_paths.h"
 #include "settings/hundredths_text.h"
+#include "settings/load_settings.h"
 
 namespace {
 
@@ -185,5 +186,5 @@ void SettingsForm::apply(const SettingsFieldTexts& fields, const Amounts& amount
     settings_.reportMacroPath = fields.reportMacroPath;
     settings_.exchangeRate = amounts.exchangeRate.toDouble() / 100;
     settings_.dataDirectory = fields.dataDirectory;
-    settings_.journalPath = settings_.dataDirectory + QStringLiteral("cost.tvc");
+    settings_.journalPath = journalPathIn(settings_.dataDirectory);
 }

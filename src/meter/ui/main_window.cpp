@@ -71,6 +71,14 @@ bool MainWindow::isMetering() const {
     return meterTimer->isActive();
 }
 
+bool MainWindow::isPaused() const {
+    return pauseButton->text() == resumeCaption;
+}
+
+QString MainWindow::pauseOrResumeCaption() const {
+    return pauseButton->text();
+}
+
 void MainWindow::setReportingEnabled(bool enabled) {
     costsButton->setEnabled(enabled);
 }
@@ -156,14 +164,14 @@ void MainWindow::endKeepingCosts() {
 // The button goes by its own caption, not by the timer: a chart or report
 // action stops the timer and leaves the caption as it was.
 void MainWindow::pauseOrResumeClicked() {
-    if (pauseButton->text() == pauseCaption) {
+    if (isPaused()) {
+        pauseButton->setText(pauseCaption);
+        startMetering(); // says that metering changed
+    } else {
         meterTimer->stop();
         pauseButton->setText(resumeCaption);
-    } else {
-        startMetering();
-        pauseButton->setText(pauseCaption);
+        emit meteringChanged();
     }
-    emit meteringChanged();
 }
 
 // Through the desktop rather than a window flag: changing Qt's stays-on-top

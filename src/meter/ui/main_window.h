@@ -26,6 +26,9 @@ public:
 
     bool alwaysOnTop() const { return onTop; }
     bool isMetering() const;
+    // "&Resume" shows on the pause button: the user paused metering.
+    bool isPaused() const;
+    QString pauseOrResumeCaption() const;
     bool hasLeft() const { return hasLeftProgram; }
     const QString& serialDevice() const { return device; }
 

@@ -1,13 +1,13 @@
 #include "platform/posix/posix_file_system.h"
 
 #include "platform/durable_file.h"
+#include "platform/file_primitives.h"
 #include "platform/posix/rename_refusing.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,33 +16,6 @@ namespace {
 
 QByteArray nativeBytes(const QString& nativePath) {
     return QFile::encodeName(nativePath);
-}
-
-bool writeWhole(int fd, const QByteArray& bytes) {
-    for (;;) {
-        const ssize_t written = ::write(fd, bytes.constData(), size_t(bytes.size()));
-        if (written == bytes.size())
-            return true;
-        if (written < 0 && errno == EINTR)
-            continue;
-        return false;
-    }
-}
-
-// Opens without waiting: a FIFO or a device in a file's place must not hold
-// up the program. Anything but a regular file, or a link to one, is refused.
-// A new file is the owner's alone: it holds what the user spent.
-int openRegularFile(const QString& nativePath, int flags) {
-    const int fd = ::open(nativeBytes(nativePath).constData(),
-                          flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return -1;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // Splits "c:\data\*.tvc" into its directory ("c:\data\") and name pattern.
@@ -63,6 +36,7 @@ bool PosixFileSystem::appendLine(const QString& path, const QByteArray& line) {
     const QString native = paths_.toNative(path);
     if (native.isEmpty())
         return false;
+    // A new journal is the owner's alone (mode 0600): it holds what the user spent.
     const int fd = openRegularFile(native, O_WRONLY | O_APPEND | O_CREAT);
     if (fd < 0)
         return false;
@@ -71,7 +45,7 @@ bool PosixFileSystem::appendLine(const QString& path, const QByteArray& line) {
     // The line counts as written once it is on the disk; a line that is not
     // would be written again later, so it is taken back, as half a line of a
     // short write (a full disk) is, or the next try would append to it.
-    const bool written = writeWhole(fd, line) && ::fdatasync(fd) == 0;
+    const bool written = writeAll(fd, line) && ::fdatasync(fd) == 0;
     if (!written && sized)
         (void)::ftruncate(fd, before.st_size);
     return ::close(fd) == 0 && written;

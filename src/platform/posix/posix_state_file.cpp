@@ -1,6 +1,7 @@
 #include "platform/posix/posix_state_file.h"
 
 #include "platform/durable_file.h"
+#include "platform/file_primitives.h"
 #include "platform/posix/rename_refusing.h"
 
 #include <QDateTime>
@@ -54,12 +55,7 @@ bool PosixStateFile::remove() {
     if (::unlink(path.constData()) != 0)
         return errno == ENOENT;
     // A removal that a power cut undid would bring the file back.
-    const QByteArray folder = QFile::encodeName(QFileInfo(path_).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    syncFolder(QFile::encodeName(QFileInfo(path_).absolutePath()));
     return true;
 }
 

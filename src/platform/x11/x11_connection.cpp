@@ -15,7 +15,8 @@ constexpr std::array<const char*, static_cast<size_t>(X11Atom::Count)> atomNames
     "_NET_ACTIVE_WINDOW",
     "UTF8_STRING",
     "COMPOUND_TEXT",
-    "WM_STATE"};
+    "WM_STATE",
+    "_MOTIF_WM_HINTS"};
 
 } // namespace
 

@@ -18,6 +18,7 @@ enum class X11Atom {
     Utf8String,
     CompoundText,
     WmState,
+    MotifWmHints,
     Count
 };
 

@@ -17,5 +17,4 @@ public:
 
 private:
     X11Connection connection_;
-    xcb_atom_t motifHints_ = XCB_ATOM_NONE;
 };

@@ -48,15 +48,16 @@ public:
         readFirst();
         return readSecond();
     }
-    // The same in two steps, so that a caller can read the replies of its own
-    // requests in between, in the order it sent them: xcb keeps replies that
-    // are read out of order in a list that it searches from the start.
-    void readFirst();
-    std::vector<WindowRead> readSecond();
     // Drops the replies still owed.
     void discard();
 
 private:
+    // The first replies of every window, then the WM_NAME texts they call
+    // for, each in the order asked: xcb keeps replies that are read out of
+    // order in a list that it searches from the start.
+    void readFirst();
+    std::vector<WindowRead> readSecond();
+
     struct Pending {
         xcb_window_t id = XCB_WINDOW_NONE;
         xcb_get_property_cookie_t netWmName{};

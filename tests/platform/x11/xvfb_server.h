@@ -133,7 +133,7 @@ inline const char* windowManagerName(WindowManager windowManager) {
 }
 
 inline void PrintTo(WindowManager windowManager, std::ostream* out) {
-    *out << (windowManager == WindowManager::None ? "no window manager" : "openbox");
+    *out << windowManagerName(windowManager);
 }
 
 class XvfbServer {
