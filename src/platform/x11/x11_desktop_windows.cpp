@@ -228,11 +228,6 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
     watch_.takeEvents();
 
     const bool announced = !check.empty() && check[0] != XCB_WINDOW_NONE;
-    std::optional<xcb_get_property_cookie_t> verifyCookie;
-    if (announced)
-        verifyCookie =
-            requestProperty(connection_, check[0], connection_.atom(X11Atom::NetSupportingWmCheck),
-                            XCB_ATOM_WINDOW);
     // The stacking list is bottom first. A window manager without one (dwm)
     // may keep the plain client list, which is in the order of mapping: its
     // stacking order is unknown, so the walk takes it as it stands.
@@ -257,8 +252,7 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
         for (const uint32_t window : managed)
             batch.add(window);
 
-    const bool running =
-        announced && readCardinals(connection_, *verifyCookie) == std::vector<uint32_t>{check[0]};
+    const bool running = announced && watch_.managerCheckHolds(check[0]);
     std::vector<RootChild> children = rootChildrenOf(watch_, unlisted);
     // An empty list is believed only while no client window is mapped.
     const bool listed = running && (!managed.empty() ||

@@ -30,6 +30,8 @@ void X11WindowWatch::take(const xcb_generic_event_t& event) {
             forgetFramesHolding(notify.window);
         else
             reads_.erase(notify.window);
+        if (notify.window == confirmedCheck_)
+            confirmedCheck_ = XCB_WINDOW_NONE;
         break;
     }
     case XCB_DESTROY_NOTIFY: {
@@ -86,6 +88,8 @@ void X11WindowWatch::take(const xcb_generic_event_t& event) {
 }
 
 void X11WindowWatch::forgetWindow(xcb_window_t window) {
+    if (window == confirmedCheck_)
+        confirmedCheck_ = XCB_WINDOW_NONE;
     reads_.erase(window);
     frameClients_.erase(window);
     forgetFramesHolding(window);
@@ -127,6 +131,7 @@ void X11WindowWatch::stop() {
     reads_ = {};
     rootChildren_ = {};
     frameClients_ = {};
+    confirmedCheck_ = XCB_WINDOW_NONE;
     // What came before the selections ended is stale with what it was about.
     connection_.discardEvents();
 }
@@ -182,6 +187,19 @@ X11WindowWatch::rootChildStates(const std::vector<xcb_window_t>& children) {
                                                       : std::nullopt);
     }
     return states;
+}
+
+bool X11WindowWatch::managerCheckHolds(xcb_window_t check) {
+    watch(check);
+    if (check == confirmedCheck_)
+        return true;
+    const xcb_atom_t checkAtom = connection_.atom(X11Atom::NetSupportingWmCheck);
+    const std::vector<uint32_t> named =
+        readCardinals(connection_, requestProperty(connection_, check, checkAtom, XCB_ATOM_WINDOW));
+    if (named != std::vector<uint32_t>{check})
+        return false;
+    confirmedCheck_ = check;
+    return true;
 }
 
 std::optional<xcb_window_t> X11WindowWatch::clientInFrame(xcb_window_t frame) {

@@ -45,6 +45,11 @@ public:
     // ahead, so that their round trip overlaps another one.
     void askRootChildStates(const std::vector<xcb_window_t>& children);
 
+    // Whether the window manager's check window names itself, as a running
+    // window manager's does: asked of the server once, then known until the
+    // window ends or any of its properties changes. Keeps it watched.
+    bool managerCheckHolds(xcb_window_t check);
+
     // The client window a frame holds, where an earlier walk found one and
     // the client has been watched since.
     std::optional<xcb_window_t> clientInFrame(xcb_window_t frame);
@@ -82,4 +87,5 @@ private:
     std::unordered_map<xcb_window_t, RootChildState> rootChildren_;
     std::vector<std::pair<xcb_window_t, xcb_get_window_attributes_cookie_t>> pendingStates_;
     std::unordered_map<xcb_window_t, xcb_window_t> frameClients_;
+    xcb_window_t confirmedCheck_ = XCB_WINDOW_NONE;
 };

@@ -33,6 +33,7 @@ struct ChangeContext {
     X11TestClient& client;
     TestWindows& windows;
     std::function<xcb_window_t(const QString&)> showWindow;
+    std::function<void()> endWindowManager;
 };
 
 // A change another program makes after a first walk, and what the next walk
@@ -100,6 +101,21 @@ const ChangeCase changeCases[] = {
          seen[windows.third] = Seen{QStringLiteral("CompuServe")};
          return seen;
      }},
+    // Its lists stay on the root, but they no longer tell of new windows.
+    {"WindowManagerEndedThenAWindowShown",
+     [](ChangeContext& at) {
+         at.endWindowManager();
+         EXPECT_TRUE(
+             eventually([&] { return at.client.parent(at.windows.both) == at.client.root(); }));
+         at.windows.third = at.client.createWindow(500, 300, 100, 80);
+         at.client.setLatin1Name(at.windows.third, QStringLiteral("CompuServe"));
+         at.client.map(at.windows.third);
+     },
+     [](const TestWindows& windows) {
+         QMap<WindowId, Seen> seen = unchanged(windows);
+         seen[windows.third] = Seen{QStringLiteral("CompuServe")};
+         return seen;
+     }},
     {"WithdrawnByItsProgram",
      [](ChangeContext& at) {
          xcb_unmap_window(at.client.xcb(), at.windows.both);
@@ -146,7 +162,8 @@ protected:
         if (pausedBeforeTheChange)
             desktop->stopWatching();
         ChangeContext context{*client, windows,
-                              [this](const QString& title) { return mappedWindow(title); }};
+                              [this](const QString& title) { return mappedWindow(title); },
+                              [this] { server.stopWindowManager(); }};
         row.change(context);
         // No waiting here: what changed before this walk began is seen by it.
         EXPECT_EQ(seenOf(windows), row.expected(windows));
