@@ -62,7 +62,10 @@ public:
         explicit Batch(X11WindowWatch& watch) : watch_(watch), fresh_(watch.connection_) {}
         void add(xcb_window_t window);
         std::vector<WindowRead> read();
-        void discard() { fresh_.discard(); }
+        void discard() {
+            fresh_.discard();
+            known_.clear();
+        }
 
     private:
         X11WindowWatch& watch_;
