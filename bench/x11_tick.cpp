@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <csignal>
 #include <fcntl.h>
+#include <map>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -103,7 +104,13 @@ void CostMeterTickOnX11(benchmark::State& run) {
         return;
     }
 
-    X11DesktopWindows windows(desktop.display());
+    // One for each desktop across the runs, as the program keeps one: what
+    // a large desktop left behind is then seen in the later runs.
+    static std::map<WindowManager, std::unique_ptr<X11DesktopWindows>> desktops;
+    std::unique_ptr<X11DesktopWindows>& kept = desktops[windowManager];
+    if (!kept)
+        kept = std::make_unique<X11DesktopWindows>(desktop.display());
+    X11DesktopWindows& windows = *kept;
     QtUiEvents events;
     PosixSerialPortProbe serialPort;
     FakeClock clock; // a weekday noon: high-cost time
@@ -129,13 +136,15 @@ void CostMeterTickOnX11(benchmark::State& run) {
 
 } // namespace
 
-// The last run shows what memory is left after the desktop has shrunk again.
+// The runs at 200 windows after 5000 show what memory is left once the
+// desktop has shrunk again.
 BENCHMARK(CostMeterTickOnX11)
     ->ArgNames({"wm", "windows", "kept"})
     ->Args({static_cast<int>(WindowManager::None), 200, 1})
     ->Args({static_cast<int>(WindowManager::None), 200, 0})
     ->Args({static_cast<int>(WindowManager::None), 5000, 1})
     ->Args({static_cast<int>(WindowManager::None), 5000, 0})
+    ->Args({static_cast<int>(WindowManager::None), 200, 1})
     ->Args({static_cast<int>(WindowManager::Openbox), 200, 1})
     ->Args({static_cast<int>(WindowManager::Openbox), 200, 0})
     ->Args({static_cast<int>(WindowManager::Openbox), 5000, 1})
