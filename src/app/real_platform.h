@@ -3,8 +3,8 @@
 #include "app/qt_ui_events.h"
 #include "layouts/ui/message_boxes.h"
 #include "platform/dos_paths.h"
-#include "platform/gio/gio_network_drives.h"
 #include "platform/locale_formats.h"
+#include "platform/network_drives_on_demand.h"
 #include "platform/platform_services.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_program_launcher.h"
@@ -16,6 +16,7 @@
 
 // The platform the program runs on: one object of each kind, alive for the
 // whole run. The desktop and the keystrokes use X11 connections of their own.
+// Made once the application is there: the modules are found beside it.
 class RealPlatform {
 public:
     RealPlatform();
@@ -34,6 +35,6 @@ private:
     PosixFileSystem files;
     PosixProgramLauncher launcher;
     X11KeystrokeSender keystrokes;
-    GioNetworkDrives networkDrives;
+    NetworkDrivesOnDemand networkDrives;
     MessageBoxes dialogs;
 };
