@@ -84,8 +84,12 @@ QGuiApplication& application(const QByteArray& display) {
     return *app;
 }
 
+// range(2) is 1 for the ticks as they run, where each walk keeps what it
+// learnt of the windows for the next, and 0 for ticks whose walks all ask
+// every window again, as the first walk after a pause does.
 void CostMeterTickOnX11(benchmark::State& run) {
     const auto windowManager = static_cast<WindowManager>(run.range(0));
+    const bool keptBetweenTicks = run.range(2) != 0;
     BenchDesktop& desktop = BenchDesktop::of(windowManager);
     if (!desktop.problem().empty()) {
         run.SkipWithError(desktop.problem().c_str());
@@ -111,25 +115,32 @@ void CostMeterTickOnX11(benchmark::State& run) {
     const MeterTickContext context{windows, events, serialPort, clock,
                                    formats, files,  settings,   line.port()};
     for (auto _ : run) {
+        if (!keptBetweenTicks)
+            windows.stopWatching();
         costMeterTick(state, context);
         benchmark::DoNotOptimize(state.totalCostText);
     }
     run.counters["rss_MB"] = residentMegabytes();
     if (state.totalConnectSeconds == 0)
         run.SkipWithError("nothing was counted: the line or the client windows were not seen");
-    run.SetLabel(windowManagerName(windowManager));
+    run.SetLabel(std::string(windowManagerName(windowManager)) +
+                 (keptBetweenTicks ? "" : ", every window asked"));
 }
 
 } // namespace
 
 // The last run shows what memory is left after the desktop has shrunk again.
 BENCHMARK(CostMeterTickOnX11)
-    ->ArgNames({"wm", "windows"})
-    ->Args({static_cast<int>(WindowManager::None), 200})
-    ->Args({static_cast<int>(WindowManager::None), 5000})
-    ->Args({static_cast<int>(WindowManager::Openbox), 200})
-    ->Args({static_cast<int>(WindowManager::Openbox), 5000})
-    ->Args({static_cast<int>(WindowManager::Openbox), 200})
+    ->ArgNames({"wm", "windows", "kept"})
+    ->Args({static_cast<int>(WindowManager::None), 200, 1})
+    ->Args({static_cast<int>(WindowManager::None), 200, 0})
+    ->Args({static_cast<int>(WindowManager::None), 5000, 1})
+    ->Args({static_cast<int>(WindowManager::None), 5000, 0})
+    ->Args({static_cast<int>(WindowManager::Openbox), 200, 1})
+    ->Args({static_cast<int>(WindowManager::Openbox), 200, 0})
+    ->Args({static_cast<int>(WindowManager::Openbox), 5000, 1})
+    ->Args({static_cast<int>(WindowManager::Openbox), 5000, 0})
+    ->Args({static_cast<int>(WindowManager::Openbox), 200, 1})
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 

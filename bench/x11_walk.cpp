@@ -1,7 +1,7 @@
 // One walk of the top-level windows on a throw-away Xvfb, with and without a
-// window manager: the batched walk of X11DesktopWindows beside a walk that
-// asks the same of each window but waits for every reply before the next
-// request.
+// window manager: the batched walk of X11DesktopWindows, as the ticks make it
+// and as the first walk after a pause makes it, beside a walk that asks the
+// same of each window but waits for every reply before the next request.
 
 #include "platform/x11/x11_desktop_windows.h"
 #include "x11_bench_desktop.h"
@@ -80,6 +80,8 @@ BenchDesktop* readyDesktop(benchmark::State& state) {
     return &desktop;
 }
 
+// The walk as every tick but the first makes it: what the last walk learnt
+// is kept, and only what changed since is asked again.
 void BatchedWalk(benchmark::State& state) {
     BenchDesktop* desktop = readyDesktop(state);
     if (!desktop)
@@ -87,6 +89,20 @@ void BatchedWalk(benchmark::State& state) {
     X11DesktopWindows windows(desktop->display());
     for (auto _ : state)
         benchmark::DoNotOptimize(windows.topLevelWindows());
+    reportPerWindow(state, desktop->windowManager());
+}
+
+// The first walk after a pause, which knows nothing yet: every window is
+// asked about, and watched from then on.
+void BatchedWalkAfterAPause(benchmark::State& state) {
+    BenchDesktop* desktop = readyDesktop(state);
+    if (!desktop)
+        return;
+    X11DesktopWindows windows(desktop->display());
+    for (auto _ : state) {
+        windows.stopWatching();
+        benchmark::DoNotOptimize(windows.topLevelWindows());
+    }
     reportPerWindow(state, desktop->windowManager());
 }
 
@@ -111,4 +127,5 @@ void desktops(benchmark::internal::Benchmark* benchmark) {
 } // namespace
 
 BENCHMARK(BatchedWalk)->Apply(desktops);
+BENCHMARK(BatchedWalkAfterAPause)->Apply(desktops);
 BENCHMARK(OneReplyAtATimeWalk)->Apply(desktops);

@@ -7,7 +7,7 @@
 WindowId X11DesktopWindows::activeWindow() {
     if (!connection_.isOpen())
         return noWindow;
-    connection_.discardEvents();
+    watch_.takeEvents();
     if (runningWindowManagerCheck() != XCB_WINDOW_NONE &&
         windowManagerSupports(X11Atom::NetActiveWindow)) {
         const std::vector<uint32_t> active =

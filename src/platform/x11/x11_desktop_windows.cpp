@@ -3,6 +3,8 @@
 #include "platform/x11/compound_text.h"
 #include "platform/x11/x11_topmost_keeper.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <algorithm>
 #include <malloc.h>
 #include <optional>
@@ -18,6 +20,10 @@ constexpr int maxFrameDepth = 3;
 // hands the memory of that one back to the system.
 constexpr size_t largeWalk = 1000;
 constexpr size_t shrinkFactor = 4;
+
+// What the walks learnt is kept while they come at least this often, as
+// while metering; then nothing more is watched until the next walk.
+constexpr std::chrono::seconds idleBeforeForgetting{20};
 
 struct RootChild {
     xcb_window_t id = XCB_WINDOW_NONE;
@@ -37,22 +43,16 @@ std::vector<uint32_t> readChildren(X11Connection& connection, xcb_query_tree_coo
 }
 
 // The root's children topmost first; a child that has gone is left out.
-std::vector<RootChild>
-readRootChildren(X11Connection& connection, const std::vector<uint32_t>& bottomFirst,
-                 const std::vector<xcb_get_window_attributes_cookie_t>& cookies) {
+std::vector<RootChild> rootChildrenOf(X11WindowWatch& watch,
+                                      const std::vector<uint32_t>& bottomFirst) {
+    const std::vector<std::optional<X11WindowWatch::RootChildState>> states =
+        watch.rootChildStates(bottomFirst);
     std::vector<RootChild> children;
     children.reserve(bottomFirst.size());
-    // In the order asked: xcb searches the replies read out of order one by one.
-    for (size_t i = 0; i < bottomFirst.size(); ++i) {
-        xcb_generic_error_t* error = nullptr;
-        const XcbReply<xcb_get_window_attributes_reply_t> reply(
-            xcb_get_window_attributes_reply(connection.xcb(), cookies[i], &error));
-        free(error);
-        if (reply)
-            children.push_back(RootChild{bottomFirst[i], reply->map_state != XCB_MAP_STATE_UNMAPPED,
-                                         reply->override_redirect != 0});
-    }
-    std::reverse(children.begin(), children.end());
+    for (size_t i = bottomFirst.size(); i-- > 0;)
+        if (states[i])
+            children.push_back(
+                RootChild{bottomFirst[i], states[i]->mapped, states[i]->overrideRedirect});
     return children;
 }
 
@@ -66,8 +66,8 @@ bool anyMappedClientWindow(const std::vector<RootChild>& children) {
 // for the first window that carries WM_STATE: the client window that a
 // reparenting window manager put there (ICCCM). Gives XCB_WINDOW_NONE for a
 // frame without one.
-std::vector<xcb_window_t> clientsInFrames(X11Connection& connection,
-                                          const std::vector<xcb_window_t>& frames) {
+std::vector<xcb_window_t> searchFrames(X11Connection& connection,
+                                       const std::vector<xcb_window_t>& frames) {
     std::vector<xcb_window_t> clients(frames.size(), XCB_WINDOW_NONE);
     std::vector<std::vector<xcb_window_t>> levels(frames.size());
     for (size_t i = 0; i < frames.size(); ++i)
@@ -107,13 +107,36 @@ std::vector<xcb_window_t> clientsInFrames(X11Connection& connection,
     return clients;
 }
 
+// The client window in each frame: known from earlier walks, or searched.
+std::vector<xcb_window_t> clientsInFrames(X11Connection& connection, X11WindowWatch& watch,
+                                          const std::vector<xcb_window_t>& frames) {
+    std::vector<xcb_window_t> clients(frames.size(), XCB_WINDOW_NONE);
+    std::vector<xcb_window_t> unknown;
+    std::vector<size_t> unknownAt;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (const std::optional<xcb_window_t> client = watch.clientInFrame(frames[i])) {
+            clients[i] = *client;
+        } else {
+            unknown.push_back(frames[i]);
+            unknownAt.push_back(i);
+        }
+    }
+    const std::vector<xcb_window_t> found = searchFrames(connection, unknown);
+    for (size_t j = 0; j < found.size(); ++j) {
+        clients[unknownAt[j]] = found[j];
+        if (found[j] != XCB_WINDOW_NONE)
+            watch.rememberClientInFrame(unknown[j], found[j]);
+    }
+    return clients;
+}
+
 // The root's children in stacking order where no window manager lists its
 // windows: a child that carries WM_STATE or a title is a top-level window
 // itself; in any other child a reparenting window manager (twm) may keep the
 // client window in a frame, which then stands in the frame's place.
-std::vector<WindowRead> readTree(X11Connection& connection,
+std::vector<WindowRead> readTree(X11Connection& connection, X11WindowWatch& watch,
                                  const std::vector<RootChild>& children) {
-    WindowBatch batch(connection);
+    X11WindowWatch::Batch batch(watch);
     for (const RootChild& child : children)
         batch.add(child.id);
     const std::vector<WindowRead> reads = batch.read();
@@ -125,8 +148,8 @@ std::vector<WindowRead> readTree(X11Connection& connection,
             frames.push_back(children[i].id);
         }
     }
-    const std::vector<xcb_window_t> clients = clientsInFrames(connection, frames);
-    WindowBatch inFrames(connection);
+    const std::vector<xcb_window_t> clients = clientsInFrames(connection, watch, frames);
+    X11WindowWatch::Batch inFrames(watch);
     for (const xcb_window_t client : clients)
         if (client != XCB_WINDOW_NONE)
             inFrames.add(client);
@@ -167,19 +190,26 @@ void trimHeap() {
 } // namespace
 
 X11DesktopWindows::X11DesktopWindows(const QByteArray& displayName)
-    : displayName_(displayName), connection_(displayName) {}
+    : displayName_(displayName), connection_(displayName), watch_(connection_) {
+    idleTimer_.setSingleShot(true);
+    idleTimer_.setInterval(idleBeforeForgetting);
+    idleTimer_.callOnTimeout([this] { stopWatching(); });
+}
 
 X11DesktopWindows::~X11DesktopWindows() = default;
 
 // A few round trips however many windows there are: the root's lists and
-// children, then every listed window's titles and owner and every child's map
-// state together, then the text of WM_NAME where _NET_WM_NAME gives none. A
-// window manager that left its check window behind when it ended no longer
-// runs; its lists are stale then.
+// children, then the titles and owner of every listed window and the map
+// state of every child that the walks do not know yet or that changed since,
+// together, then the text of WM_NAME where _NET_WM_NAME gives none. A window
+// manager that left its check window behind when it ended no longer runs; its
+// lists are stale then.
 QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
     if (!connection_.isOpen())
         return {};
-    connection_.discardEvents();
+    if (std::chrono::steady_clock::now() - lastWalk_ > idleBeforeForgetting)
+        stopWatching();
+    watch_.takeEvents();
     const xcb_window_t root = connection_.root();
     const auto checkCookie = requestProperty(
         connection_, root, connection_.atom(X11Atom::NetSupportingWmCheck), XCB_ATOM_WINDOW);
@@ -194,13 +224,10 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
     const std::optional<std::vector<uint32_t>> clientList =
         readWindowList(connection_, clientListCookie);
     const std::vector<uint32_t> bottomFirst = readChildren(connection_, treeCookie);
+    // Every change made before those replies has been told by now.
+    watch_.takeEvents();
 
     const bool announced = !check.empty() && check[0] != XCB_WINDOW_NONE;
-    std::optional<xcb_get_property_cookie_t> verifyCookie;
-    if (announced)
-        verifyCookie =
-            requestProperty(connection_, check[0], connection_.atom(X11Atom::NetSupportingWmCheck),
-                            XCB_ATOM_WINDOW);
     // The stacking list is bottom first. A window manager without one (dwm)
     // may keep the plain client list, which is in the order of mapping: its
     // stacking order is unknown, so the walk takes it as it stands.
@@ -218,16 +245,15 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
     for (const uint32_t child : bottomFirst)
         if (!announced || (!known.contains(child) && !sameClient(child, check[0])))
             unlisted.push_back(child);
-    std::vector<xcb_get_window_attributes_cookie_t> attributeCookies = requestAttributes(unlisted);
+    watch_.askRootChildStates(unlisted);
 
-    WindowBatch batch(connection_);
+    X11WindowWatch::Batch batch(watch_);
     if (announced)
         for (const uint32_t window : managed)
             batch.add(window);
 
-    const bool running =
-        announced && readCardinals(connection_, *verifyCookie) == std::vector<uint32_t>{check[0]};
-    std::vector<RootChild> children = readRootChildren(connection_, unlisted, attributeCookies);
+    const bool running = announced && watch_.managerCheckHolds(check[0]);
+    std::vector<RootChild> children = rootChildrenOf(watch_, unlisted);
     // An empty list is believed only while no client window is mapped.
     const bool listed = running && (!managed.empty() ||
                                     ((stacking || clientList) && !anyMappedClientWindow(children)));
@@ -247,19 +273,19 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
     } else {
         batch.discard();
         if (unlisted.size() != bottomFirst.size())
-            children = readRootChildren(connection_, bottomFirst, requestAttributes(bottomFirst));
-        reads = readTree(connection_, children);
+            children = rootChildrenOf(watch_, bottomFirst);
+        reads = readTree(connection_, watch_, children);
     }
+    watch_.endWalk();
+    lastWalk_ = std::chrono::steady_clock::now();
+    if (QCoreApplication::instance() && idleTimer_.thread() == QThread::currentThread())
+        idleTimer_.start();
     return remember(reads);
 }
 
-std::vector<xcb_get_window_attributes_cookie_t>
-X11DesktopWindows::requestAttributes(const std::vector<uint32_t>& windows) {
-    std::vector<xcb_get_window_attributes_cookie_t> cookies;
-    cookies.reserve(windows.size());
-    for (const uint32_t window : windows)
-        cookies.push_back(xcb_get_window_attributes(connection_.xcb(), window));
-    return cookies;
+void X11DesktopWindows::stopWatching() {
+    idleTimer_.stop();
+    watch_.stop();
 }
 
 // Every client makes its windows in a range of ids of its own.
@@ -306,7 +332,7 @@ X11DesktopWindows::TitleUse X11DesktopWindows::readTitle(WindowId window, QStrin
 QString X11DesktopWindows::windowTitle(WindowId window) {
     if (!connection_.isOpen() || window == noWindow)
         return QString();
-    connection_.discardEvents();
+    watch_.takeEvents();
     QString title;
     readTitle(window, &title);
     return title;
@@ -318,7 +344,7 @@ QString X11DesktopWindows::windowTitle(WindowId window) {
 bool X11DesktopWindows::setWindowTitle(WindowId window, const QString& title) {
     if (!connection_.isOpen() || window == noWindow)
         return false;
-    connection_.discardEvents();
+    watch_.takeEvents();
     const auto known = titleUse_.constFind(window);
     TitleUse use = known != titleUse_.constEnd() ? *known : readTitle(window, nullptr);
     if (!use.whole)
@@ -361,7 +387,7 @@ xcb_void_cookie_t X11DesktopWindows::writeTitle(xcb_window_t window, xcb_atom_t 
 std::optional<WindowRect> X11DesktopWindows::windowRect(WindowId window) {
     if (!connection_.isOpen() || window == noWindow)
         return std::nullopt;
-    connection_.discardEvents();
+    watch_.takeEvents();
     xcb_connection_t* c = connection_.xcb();
     const auto geometryCookie = xcb_get_geometry(c, window);
     const auto originCookie = xcb_translate_coordinates(c, window, connection_.root(), 0, 0);
@@ -398,7 +424,7 @@ bool X11DesktopWindows::moveWindow(WindowId window, const WindowRect& rect, bool
 bool X11DesktopWindows::setTopmost(WindowId window, bool topmost) {
     if (!connection_.isOpen() || window == noWindow)
         return false;
-    connection_.discardEvents();
+    watch_.takeEvents();
     xcb_connection_t* c = connection_.xcb();
     xcb_generic_error_t* error = nullptr;
     const XcbReply<xcb_get_window_attributes_reply_t> attributes(

@@ -3,8 +3,11 @@
 #include "platform/desktop_windows.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_window_reads.h"
+#include "platform/x11/x11_window_watch.h"
 
 #include <QHash>
+#include <QTimer>
+#include <chrono>
 #include <memory>
 
 class X11TopmostKeeper;
@@ -15,7 +18,9 @@ class X11TopmostKeeper;
 // (dwm), and adds the hidden (unmapped) windows that have a title. Where none
 // lists them, the walk takes the root's children in stacking order except
 // override-redirect ones, each frame of a reparenting window manager (twm)
-// replaced by the client window inside it.
+// replaced by the client window inside it. What a walk learns of each window
+// is kept and watched for changes (X11WindowWatch) while walks follow each
+// other, so a tick asks again only about what changed.
 class X11DesktopWindows : public DesktopWindows {
 public:
     // An empty name means $DISPLAY.
@@ -48,6 +53,10 @@ public:
     // _NET_ACTIVE_WINDOW where a window manager keeps it; the top-level window
     // holding the input focus where none runs.
     WindowId activeWindow() override;
+    // Walks keep what they learnt of each window and watch it for changes
+    // while they come every few seconds; this forgets it all and ends the
+    // watching at once, as a pause of the walks does after a while.
+    void stopWatching();
 
 private:
     // Which title properties a program uses, and whether its title was read whole.
@@ -58,8 +67,6 @@ private:
     };
     static TitleUse useOf(const TitleRead& title);
     QList<TopLevelWindow> remember(const std::vector<WindowRead>& reads);
-    std::vector<xcb_get_window_attributes_cookie_t>
-    requestAttributes(const std::vector<uint32_t>& windows);
     bool sameClient(xcb_window_t a, xcb_window_t b) const;
     TitleUse readTitle(WindowId window, QString* text);
     xcb_void_cookie_t writeTitle(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
@@ -72,6 +79,9 @@ private:
 
     QByteArray displayName_;
     X11Connection connection_;
+    X11WindowWatch watch_;
+    std::chrono::steady_clock::time_point lastWalk_;
+    QTimer idleTimer_;
     QHash<WindowId, TitleUse> titleUse_; // of the windows of the latest walk
     size_t largestWalkSinceTrim_ = 0;
     std::unique_ptr<X11TopmostKeeper> topmostKeeper_;

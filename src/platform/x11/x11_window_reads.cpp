@@ -104,6 +104,7 @@ void WindowBatch::readFirst() {
         WindowRead& window = windows_[i];
         window.id = p.id;
         const auto netWmName = takeReply(connection_, p.netWmName);
+        window.gone = !netWmName;
         const std::vector<uint32_t> owner = readCardinals(connection_, p.transientFor);
         // A transient for the root window belongs to its group, not to one window.
         if (!owner.empty() && owner[0] != connection_.root())

@@ -29,6 +29,7 @@ struct WindowRead {
     xcb_window_t id = XCB_WINDOW_NONE;
     WindowId owner = noWindow; // the window it is transient for, or noWindow
     TitleRead title;
+    bool gone = false; // the window no longer existed when it was read
 };
 
 // The titles and owners of many windows in two round trips: the first asks for

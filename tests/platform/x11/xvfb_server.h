@@ -160,6 +160,10 @@ public:
 
     const QByteArray& display() const { return display_; }
 
+    // Ends the window manager as a user would, leaving its windows' property
+    // values on the root behind.
+    void stopWindowManager() { xvfb_detail::stop(windowManager_); }
+
     // Readies the server for a test run with or without a window manager; the
     // text says what failed, and is empty when all went well.
     std::string prepare(WindowManager windowManager) {

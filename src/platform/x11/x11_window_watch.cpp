@@ -1,0 +1,246 @@
+#include "platform/x11/x11_window_watch.h"
+
+#include <algorithm>
+
+namespace {
+
+// What a watched window tells: a change of any property (its titles, its
+// owner, WM_STATE) and its end or its move into another parent.
+constexpr uint32_t windowEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+// What the root tells of its children: made, shown, hidden, moved away, ended.
+constexpr uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+
+} // namespace
+
+void X11WindowWatch::takeEvents() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_.xcb())) {
+        take(*event);
+        free(event);
+    }
+}
+
+void X11WindowWatch::take(const xcb_generic_event_t& event) {
+    // Until the root is watched, what it tells may come from an earlier
+    // watch and be older than what a read will find.
+    const xcb_window_t root = rootWatched_ ? connection_.root() : xcb_window_t{XCB_WINDOW_NONE};
+    switch (event.response_type & 0x7f) {
+    case XCB_PROPERTY_NOTIFY: {
+        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        if (notify.atom == connection_.atom(X11Atom::WmState))
+            forgetFramesHolding(notify.window);
+        else
+            reads_.erase(notify.window);
+        if (notify.window == confirmedCheck_)
+            confirmedCheck_ = XCB_WINDOW_NONE;
+        break;
+    }
+    case XCB_DESTROY_NOTIFY: {
+        const auto& notify = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
+        forgetWindow(notify.window);
+        watched_.erase(notify.window);
+        rootChildren_.erase(notify.window);
+        break;
+    }
+    case XCB_REPARENT_NOTIFY: {
+        const auto& notify = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
+        // Told by the root when a child leaves or joins it, by the window
+        // itself when a window manager takes it into a frame or lets it go.
+        if (notify.event == root) {
+            if (notify.parent == root)
+                rootChildren_[notify.window] = RootChildState{false, notify.override_redirect != 0};
+            else
+                rootChildren_.erase(notify.window);
+        }
+        forgetFramesHolding(notify.window);
+        break;
+    }
+    case XCB_CREATE_NOTIFY: {
+        const auto& notify = reinterpret_cast<const xcb_create_notify_event_t&>(event);
+        if (root != XCB_WINDOW_NONE && notify.parent == root)
+            rootChildren_[notify.window] = RootChildState{false, notify.override_redirect != 0};
+        break;
+    }
+    case XCB_MAP_NOTIFY: {
+        const auto& notify = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+        if (notify.event == root)
+            rootChildren_[notify.window] = RootChildState{true, notify.override_redirect != 0};
+        break;
+    }
+    case XCB_UNMAP_NOTIFY: {
+        const auto& notify = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
+        const auto known = rootChildren_.find(notify.window);
+        if (notify.event == root && known != rootChildren_.end())
+            known->second.mapped = false;
+        break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto& notify = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+        const auto known = rootChildren_.find(notify.window);
+        if (notify.event == root && known != rootChildren_.end())
+            known->second.overrideRedirect = notify.override_redirect != 0;
+        break;
+    }
+    default:
+        // Errors of requests about windows that have gone, keyboard mapping
+        // changes: nothing that was learnt of a window.
+        break;
+    }
+}
+
+void X11WindowWatch::forgetWindow(xcb_window_t window) {
+    if (window == confirmedCheck_)
+        confirmedCheck_ = XCB_WINDOW_NONE;
+    reads_.erase(window);
+    frameClients_.erase(window);
+    forgetFramesHolding(window);
+}
+
+void X11WindowWatch::forgetFramesHolding(xcb_window_t client) {
+    std::erase_if(frameClients_, [client](const auto& frame) { return frame.second == client; });
+}
+
+void X11WindowWatch::selectEvents(xcb_window_t window, uint32_t mask) {
+    xcb_change_window_attributes(connection_.xcb(), window, XCB_CW_EVENT_MASK, &mask);
+}
+
+void X11WindowWatch::watch(xcb_window_t window) {
+    askedThisWalk_.insert(window);
+    if (watched_.insert(window).second)
+        selectEvents(window, windowEvents);
+}
+
+void X11WindowWatch::watchRoot() {
+    if (rootWatched_)
+        return;
+    selectEvents(connection_.root(), rootEvents);
+    rootWatched_ = true;
+}
+
+void X11WindowWatch::stop() {
+    for (const xcb_window_t window : watched_)
+        selectEvents(window, 0);
+    if (rootWatched_)
+        selectEvents(connection_.root(), 0);
+    xcb_flush(connection_.xcb());
+    for (const auto& [window, cookie] : pendingStates_)
+        xcb_discard_reply(connection_.xcb(), cookie.sequence);
+    pendingStates_.clear();
+    rootWatched_ = false;
+    watched_ = {};
+    askedThisWalk_ = {};
+    reads_ = {};
+    rootChildren_ = {};
+    frameClients_ = {};
+    confirmedCheck_ = XCB_WINDOW_NONE;
+    // What came before the selections ended is stale with what it was about.
+    connection_.discardEvents();
+}
+
+void X11WindowWatch::endWalk() {
+    std::vector<xcb_window_t> unasked;
+    for (const xcb_window_t window : watched_)
+        if (!askedThisWalk_.contains(window))
+            unasked.push_back(window);
+    for (const xcb_window_t window : unasked) {
+        selectEvents(window, 0);
+        watched_.erase(window);
+        forgetWindow(window);
+    }
+    askedThisWalk_.clear();
+    if (!unasked.empty()) {
+        // A desktop that shrank gives back the room its windows took here.
+        std::unordered_set<xcb_window_t>(watched_).swap(watched_);
+        std::unordered_map<xcb_window_t, WindowRead>(reads_).swap(reads_);
+    }
+}
+
+void X11WindowWatch::askRootChildStates(const std::vector<xcb_window_t>& children) {
+    watchRoot();
+    for (const xcb_window_t child : children)
+        if (!rootChildren_.contains(child))
+            pendingStates_.emplace_back(child, xcb_get_window_attributes(connection_.xcb(), child));
+}
+
+void X11WindowWatch::readPendingStates() {
+    // In the order asked: xcb searches the replies read out of order one by one.
+    for (const auto& [child, cookie] : pendingStates_) {
+        xcb_generic_error_t* error = nullptr;
+        const XcbReply<xcb_get_window_attributes_reply_t> reply(
+            xcb_get_window_attributes_reply(connection_.xcb(), cookie, &error));
+        free(error);
+        if (reply)
+            rootChildren_[child] = RootChildState{reply->map_state != XCB_MAP_STATE_UNMAPPED,
+                                                  reply->override_redirect != 0};
+    }
+    pendingStates_.clear();
+}
+
+std::vector<std::optional<X11WindowWatch::RootChildState>>
+X11WindowWatch::rootChildStates(const std::vector<xcb_window_t>& children) {
+    askRootChildStates(children);
+    readPendingStates();
+    std::vector<std::optional<RootChildState>> states;
+    states.reserve(children.size());
+    for (const xcb_window_t child : children) {
+        const auto known = rootChildren_.find(child);
+        states.push_back(known != rootChildren_.end() ? std::optional(known->second)
+                                                      : std::nullopt);
+    }
+    return states;
+}
+
+bool X11WindowWatch::managerCheckHolds(xcb_window_t check) {
+    watch(check);
+    if (check == confirmedCheck_)
+        return true;
+    const xcb_atom_t checkAtom = connection_.atom(X11Atom::NetSupportingWmCheck);
+    const std::vector<uint32_t> named =
+        readCardinals(connection_, requestProperty(connection_, check, checkAtom, XCB_ATOM_WINDOW));
+    if (named != std::vector<uint32_t>{check})
+        return false;
+    confirmedCheck_ = check;
+    return true;
+}
+
+std::optional<xcb_window_t> X11WindowWatch::clientInFrame(xcb_window_t frame) {
+    const auto known = frameClients_.find(frame);
+    if (known == frameClients_.end())
+        return std::nullopt;
+    return known->second;
+}
+
+void X11WindowWatch::rememberClientInFrame(xcb_window_t frame, xcb_window_t client) {
+    // Only a client watched before the search began would have told of a
+    // move out of its frame since.
+    if (watched_.contains(client))
+        frameClients_[frame] = client;
+}
+
+void X11WindowWatch::Batch::add(xcb_window_t window) {
+    watch_.watch(window);
+    const auto known = watch_.reads_.find(window);
+    if (known != watch_.reads_.end()) {
+        known_.push_back(known->second);
+        return;
+    }
+    known_.push_back(std::nullopt);
+    fresh_.add(window);
+}
+
+std::vector<WindowRead> X11WindowWatch::Batch::read() {
+    std::vector<WindowRead> fresh = fresh_.read();
+    std::vector<WindowRead> reads;
+    reads.reserve(known_.size());
+    auto next = fresh.begin();
+    for (std::optional<WindowRead>& known : known_) {
+        if (known) {
+            reads.push_back(std::move(*known));
+            continue;
+        }
+        if (!next->gone)
+            watch_.reads_[next->id] = *next;
+        reads.push_back(std::move(*next++));
+    }
+    known_.clear();
+    return reads;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_window_reads.h"
+
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+// What walks have learnt of the desktop's windows, kept for the next walks
+// for as long as nothing about it changes: each window read is watched for
+// changes of its properties and for its end, and the root for its children
+// coming, going, showing and hiding, and every such event drops or mends
+// exactly what it makes stale. The server sends the events of a change before
+// the reply to any later request, so once a walk has read the reply to its
+// first request and taken the events that came before it, what is kept is
+// what a fresh read would tell. A walk over an unchanged desktop then costs
+// the root's lists and little more, however many windows there are.
+class X11WindowWatch {
+public:
+    explicit X11WindowWatch(X11Connection& connection) : connection_(connection) {}
+    X11WindowWatch(const X11WindowWatch&) = delete;
+    X11WindowWatch& operator=(const X11WindowWatch&) = delete;
+
+    // Takes every event that has arrived, so nothing stale is used.
+    void takeEvents();
+    // Forgets everything and stops watching, so that no events pile up for
+    // us while no walk runs.
+    void stop();
+    // Forgets and stops watching the windows that this walk did not ask about.
+    void endWalk();
+    bool isWatching() const { return rootWatched_ || !watched_.empty(); }
+
+    struct RootChildState {
+        bool mapped = false;
+        bool overrideRedirect = false;
+    };
+    // Whether each root child is mapped and override-redirect, in the order
+    // given; a child that has gone is nullopt. Asks the server only about the
+    // children it does not know yet.
+    std::vector<std::optional<RootChildState>>
+    rootChildStates(const std::vector<xcb_window_t>& children);
+    // Where rootChildStates would ask the server, these requests are sent
+    // ahead, so that their round trip overlaps another one.
+    void askRootChildStates(const std::vector<xcb_window_t>& children);
+
+    // Whether the window manager's check window names itself, as a running
+    // window manager's does: asked of the server once, then known until the
+    // window ends or any of its properties changes. Keeps it watched.
+    bool managerCheckHolds(xcb_window_t check);
+
+    // The client window a frame holds, where an earlier walk found one and
+    // the client has been watched since.
+    std::optional<xcb_window_t> clientInFrame(xcb_window_t frame);
+    void rememberClientInFrame(xcb_window_t frame, xcb_window_t client);
+
+    // Reads of many windows, as WindowBatch gives them: windows known already
+    // are not asked again; the others are watched before they are read.
+    class Batch {
+    public:
+        explicit Batch(X11WindowWatch& watch) : watch_(watch), fresh_(watch.connection_) {}
+        void add(xcb_window_t window);
+        std::vector<WindowRead> read();
+        void discard() {
+            fresh_.discard();
+            known_.clear();
+        }
+
+    private:
+        X11WindowWatch& watch_;
+        WindowBatch fresh_;
+        std::vector<std::optional<WindowRead>> known_; // nullopt: asked of the server
+    };
+
+private:
+    void watch(xcb_window_t window);
+    void watchRoot();
+    void take(const xcb_generic_event_t& event);
+    void forgetWindow(xcb_window_t window);
+    void forgetFramesHolding(xcb_window_t client);
+    void selectEvents(xcb_window_t window, uint32_t mask);
+    void readPendingStates();
+
+    X11Connection& connection_;
+    bool rootWatched_ = false;
+    std::unordered_set<xcb_window_t> watched_;
+    std::unordered_set<xcb_window_t> askedThisWalk_;
+    std::unordered_map<xcb_window_t, WindowRead> reads_;
+    std::unordered_map<xcb_window_t, RootChildState> rootChildren_;
+    std::vector<std::pair<xcb_window_t, xcb_get_window_attributes_cookie_t>> pendingStates_;
+    std::unordered_map<xcb_window_t, xcb_window_t> frameClients_;
+    xcb_window_t confirmedCheck_ = XCB_WINDOW_NONE;
+};

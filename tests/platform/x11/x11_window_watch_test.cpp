@@ -1,0 +1,215 @@
+// Walks keep what they learnt of each window from one to the next; whatever
+// another program changes in between must show in the very next walk.
+
+#include "x11_desktop_fixture.h"
+
+#include <QMap>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The test's windows: "WinCIM" with WM_NAME only, "Editor ☺" with both titles
+// ("Editor" in WM_NAME), and a third one that a change may bring.
+struct TestWindows {
+    xcb_window_t plain = XCB_WINDOW_NONE;
+    xcb_window_t both = XCB_WINDOW_NONE;
+    xcb_window_t third = XCB_WINDOW_NONE;
+};
+
+struct Seen {
+    QString title;
+    WindowId owner = noWindow;
+    bool operator==(const Seen&) const = default;
+};
+
+void PrintTo(const Seen& seen, std::ostream* out) {
+    *out << '"' << seen.title.toStdString() << "\" owned by " << seen.owner;
+}
+
+// What a change has at hand: the other program's connection, its windows, and
+// a way to show a new window once the window manager has taken it.
+struct ChangeContext {
+    X11TestClient& client;
+    TestWindows& windows;
+    std::function<xcb_window_t(const QString&)> showWindow;
+    std::function<void()> endWindowManager;
+};
+
+// A change another program makes after a first walk, and what the next walk
+// must see of the test's windows: by window, their titles and owners.
+struct ChangeCase {
+    std::string name;
+    std::function<void(ChangeContext&)> change;
+    std::function<QMap<WindowId, Seen>(const TestWindows&)> expected;
+};
+
+void PrintTo(const ChangeCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const QString plainTitle = QStringLiteral("WinCIM");
+const QString bothTitle = QStringLiteral("Editor ☺");
+
+QMap<WindowId, Seen> unchanged(const TestWindows& windows) {
+    return {{windows.plain, Seen{plainTitle}}, {windows.both, Seen{bothTitle}}};
+}
+
+// Both windows as made, but the one with both titles seen as given.
+std::function<QMap<WindowId, Seen>(const TestWindows&)> bothSeenAs(const QString& title,
+                                                                   bool ownedByPlain = false) {
+    return [=](const TestWindows& windows) {
+        return QMap<WindowId, Seen>{
+            {windows.plain, Seen{plainTitle}},
+            {windows.both, Seen{title, ownedByPlain ? windows.plain : noWindow}}};
+    };
+}
+
+const ChangeCase changeCases[] = {
+    {"NetWmNameRetitled",
+     [](ChangeContext& at) { at.client.setUtf8Name(at.windows.both, QStringLiteral("Editor +")); },
+     bothSeenAs(QStringLiteral("Editor +"))},
+    {"WmNameRetitledWhereItIsTheOnlyTitle",
+     [](ChangeContext& at) {
+         at.client.setLatin1Name(at.windows.plain, QStringLiteral("WinCIM +"));
+     },
+     [](const TestWindows& windows) {
+         return QMap<WindowId, Seen>{{windows.plain, Seen{QStringLiteral("WinCIM +")}},
+                                     {windows.both, Seen{bothTitle}}};
+     }},
+    {"NetWmNameDeletedLeavesWmName",
+     [](ChangeContext& at) {
+         xcb_delete_property(at.client.xcb(), at.windows.both, at.client.atom("_NET_WM_NAME"));
+         at.client.sync();
+     },
+     bothSeenAs(QStringLiteral("Editor"))},
+    {"OwnerSet",
+     [](ChangeContext& at) { at.client.setTransientFor(at.windows.both, at.windows.plain); },
+     bothSeenAs(bothTitle, true)},
+    {"Destroyed",
+     [](ChangeContext& at) {
+         xcb_destroy_window(at.client.xcb(), at.windows.both);
+         at.client.sync();
+     },
+     [](const TestWindows& windows) {
+         return QMap<WindowId, Seen>{{windows.plain, Seen{plainTitle}}};
+     }},
+    {"AnotherWindowShown",
+     [](ChangeContext& at) { at.windows.third = at.showWindow(QStringLiteral("CompuServe")); },
+     [](const TestWindows& windows) {
+         QMap<WindowId, Seen> seen = unchanged(windows);
+         seen[windows.third] = Seen{QStringLiteral("CompuServe")};
+         return seen;
+     }},
+    // Its lists stay on the root, but they no longer tell of new windows.
+    {"WindowManagerEndedThenAWindowShown",
+     [](ChangeContext& at) {
+         at.endWindowManager();
+         EXPECT_TRUE(
+             eventually([&] { return at.client.parent(at.windows.both) == at.client.root(); }));
+         at.windows.third = at.client.createWindow(500, 300, 100, 80);
+         at.client.setLatin1Name(at.windows.third, QStringLiteral("CompuServe"));
+         at.client.map(at.windows.third);
+     },
+     [](const TestWindows& windows) {
+         QMap<WindowId, Seen> seen = unchanged(windows);
+         seen[windows.third] = Seen{QStringLiteral("CompuServe")};
+         return seen;
+     }},
+    {"WithdrawnByItsProgram",
+     [](ChangeContext& at) {
+         xcb_unmap_window(at.client.xcb(), at.windows.both);
+         at.client.sync();
+         // A window manager lets go of a withdrawn window on its own time.
+         EXPECT_TRUE(
+             eventually([&] { return at.client.parent(at.windows.both) == at.client.root(); }));
+     },
+     unchanged},
+};
+
+class X11WindowWatch : public X11DesktopBase,
+                       public testing::WithParamInterface<std::tuple<ChangeCase, WindowManager>> {
+protected:
+    WindowManager windowManager() const override { return std::get<1>(GetParam()); }
+
+    TestWindows made() {
+        TestWindows windows;
+        windows.plain = mappedWindow(plainTitle);
+        windows.both = client->createWindow(300, 60, 200, 120);
+        client->setUtf8Name(windows.both, bothTitle);
+        client->setLatin1Name(windows.both, QStringLiteral("Editor"));
+        client->map(windows.both);
+        settle(windows.both);
+        return windows;
+    }
+
+    // Our windows in one walk; a window listed without a title has gone.
+    QMap<WindowId, Seen> seenOf(const TestWindows& windows) {
+        QMap<WindowId, Seen> seen;
+        for (const TopLevelWindow& window : desktop->topLevelWindows()) {
+            const bool ours = window.id == windows.plain || window.id == windows.both ||
+                              (windows.third != XCB_WINDOW_NONE && window.id == windows.third);
+            if (ours && !window.title.isEmpty())
+                seen[window.id] = Seen{window.title, window.owner};
+        }
+        return seen;
+    }
+
+    void changeAndWalk(bool pausedBeforeTheChange) {
+        const ChangeCase& row = std::get<0>(GetParam());
+        TestWindows windows = made();
+        ASSERT_TRUE(eventually([&] { return seenOf(windows) == unchanged(windows); }));
+        if (pausedBeforeTheChange)
+            desktop->stopWatching();
+        ChangeContext context{*client, windows,
+                              [this](const QString& title) { return mappedWindow(title); },
+                              [this] { server.stopWindowManager(); }};
+        row.change(context);
+        // No waiting here: what changed before this walk began is seen by it.
+        EXPECT_EQ(seenOf(windows), row.expected(windows));
+    }
+};
+
+TEST_P(X11WindowWatch, TheNextWalkSeesWhatChangedSinceTheLast) {
+    changeAndWalk(false);
+}
+
+// Ended while the walks pause, the watching starts again with the next walk.
+TEST_P(X11WindowWatch, TheWalkAfterAPauseSeesWhatChangedDuringIt) {
+    changeAndWalk(true);
+}
+
+std::string nameOf(const testing::TestParamInfo<std::tuple<ChangeCase, WindowManager>>& row) {
+    return std::get<0>(row.param).name + "_" + windowManagerName(std::get<1>(row.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, X11WindowWatch,
+                         testing::Combine(testing::ValuesIn(changeCases),
+                                          testing::Values(WindowManager::None,
+                                                          WindowManager::Openbox,
+                                                          WindowManager::Dwm, WindowManager::Twm)),
+                         nameOf);
+
+uint32_t allEventMasks(X11TestClient& client, xcb_window_t window) {
+    xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
+        client.xcb(), xcb_get_window_attributes(client.xcb(), window), nullptr);
+    const uint32_t masks = reply ? reply->all_event_masks : 0;
+    free(reply);
+    return masks;
+}
+
+// Nobody else selects events here, so the server's sum of every client's
+// selection is ours: while the walks pause, nothing is sent to us.
+TEST_F(X11DesktopWithoutWindowManager, StoppingTheWatchEndsEverySelection) {
+    const xcb_window_t window = mappedWindow(QStringLiteral("WinCIM"));
+    ASSERT_EQ(allEventMasks(*client, window), 0u);
+    ASSERT_FALSE(desktop->topLevelWindows().isEmpty());
+    EXPECT_NE(allEventMasks(*client, window) & XCB_EVENT_MASK_PROPERTY_CHANGE, 0u);
+    EXPECT_NE(allEventMasks(*client, client->root()) & XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, 0u);
+
+    desktop->stopWatching();
+    EXPECT_EQ(allEventMasks(*client, window), 0u);
+    EXPECT_EQ(allEventMasks(*client, client->root()), 0u);
+}
+
+} // namespace
