@@ -11,7 +11,7 @@
 #include "platform/posix/posix_serial_port_probe.h"
 #include "platform/system_clock.h"
 #include "platform/x11/x11_desktop_windows.h"
-#include "platform/x11/x11_keystroke_sender.h"
+#include "platform/x11/x11_made_on_first_use.h"
 #include "settings/settings_file.h"
 
 // The platform the program runs on: one object of each kind, alive for the
@@ -34,7 +34,7 @@ private:
     LocaleFormats formats;
     PosixFileSystem files;
     PosixProgramLauncher launcher;
-    X11KeystrokeSender keystrokes;
+    X11KeystrokesOnFirstUse keystrokes;
     NetworkDrivesOnDemand networkDrives;
     MessageBoxes dialogs;
 };
