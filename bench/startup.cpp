@@ -1,7 +1,8 @@
 // Start-up of the program beside an empty Qt Widgets window of the same size
 // (bench/empty_window): the time from exec to the main window mapped, and the
 // resident memory 3 s later, on a throw-away X server. Both are started with
-// the same fresh, empty settings, data and runtime folders.
+// the same fresh, empty settings, data and runtime folders; one memory figure
+// gives the program an info.ini that names a serial port that is there.
 
 #include "platform/x11/xvfb_server.h"
 
@@ -12,8 +13,10 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -48,13 +51,20 @@ public:
 
     bool ready() const { return ready_; }
 
-    // Starts the program in fresh folders and waits for its first mapped
-    // top-level window.
-    std::optional<Started> start(const std::vector<std::string>& arguments) {
+    // Starts the program in fresh folders, with the given info.ini or none,
+    // and waits for its first mapped top-level window.
+    std::optional<Started> start(const std::vector<std::string>& arguments,
+                                 const QByteArray& settings = QByteArray()) {
         QTemporaryDir home;
         const std::string folder = home.path().toStdString();
         home.setAutoRemove(false); // the program may still write there; removed in stop()
         folders_.push_back(folder);
+        if (!settings.isEmpty()) {
+            QDir(home.path()).mkpath(QStringLiteral("config/tarvio"));
+            QFile file(home.filePath(QStringLiteral("config/tarvio/info.ini")));
+            if (!file.open(QIODevice::WriteOnly) || file.write(settings) != settings.size())
+                return std::nullopt;
+        }
         const std::vector<std::string> environment{
             "DISPLAY=" + server_.display().toStdString(), "HOME=" + folder,
             "XDG_CONFIG_HOME=" + folder + "/config",      "XDG_DATA_HOME=" + folder + "/data",
@@ -185,16 +195,50 @@ void BM_StartupToMappedWindow(benchmark::State& run) {
 }
 BENCHMARK(BM_StartupToMappedWindow)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-void BM_ResidentMemoryAfter3s(benchmark::State& run) {
+// A serial port that is there: the terminal side of a pseudo-terminal.
+class SerialPort {
+public:
+    SerialPort() : controller_(posix_openpt(O_RDWR | O_NOCTTY)) {
+        if (controller_ >= 0 && grantpt(controller_) == 0 && unlockpt(controller_) == 0)
+            if (const char* name = ptsname(controller_))
+                path_ = name;
+    }
+    ~SerialPort() {
+        if (controller_ >= 0)
+            close(controller_);
+    }
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    const QByteArray& path() const { return path_; }
+
+private:
+    int controller_;
+    QByteArray path_;
+};
+
+// The program's memory 3 s after its start beside the empty window's. With
+// fresh settings its serial port (/dev/ttyS1) is the machine's; where that
+// does not exist, as on most virtual machines, the program says so in a
+// message box at start, which is in the figure. The second form names a port
+// that is there.
+void residentMemoryAfter3s(benchmark::State& run, bool portThere) {
     Desktop desktop;
     if (!desktop.ready()) {
         run.SkipWithError("Xvfb did not start");
         return;
     }
+    const SerialPort port;
+    if (portThere && port.path().isEmpty()) {
+        run.SkipWithError("no pseudo-terminal for the serial port");
+        return;
+    }
+    const QByteArray settings =
+        portThere ? "[Tarvio]\r\nComPort=" + port.path() + "\r\n" : QByteArray();
     double programMegabytes = 0;
     double emptyMegabytes = 0;
     for (auto _ : run) {
-        const std::optional<Started> ours = desktop.start(program);
+        const std::optional<Started> ours = desktop.start(program, settings);
         if (!ours) {
             run.SkipWithError("the program showed no window");
             return;
@@ -216,6 +260,14 @@ void BM_ResidentMemoryAfter3s(benchmark::State& run) {
     run.counters["empty_window_MB"] = emptyMegabytes / runs;
     run.counters["ratio"] = programMegabytes / emptyMegabytes;
 }
+void BM_ResidentMemoryAfter3s(benchmark::State& run) {
+    residentMemoryAfter3s(run, false);
+}
 BENCHMARK(BM_ResidentMemoryAfter3s)->Iterations(3)->Unit(benchmark::kSecond);
+
+void BM_ResidentMemoryAfter3sWithThePortThere(benchmark::State& run) {
+    residentMemoryAfter3s(run, true);
+}
+BENCHMARK(BM_ResidentMemoryAfter3sWithThePortThere)->Iterations(3)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -16,7 +16,7 @@
 #include "platform/session_autostart.h"
 #include "platform/wine_drives.h"
 #include "platform/x11/x11_display_check.h"
-#include "platform/x11/x11_window_frames.h"
+#include "platform/x11/x11_made_on_first_use.h"
 
 #include <QApplication>
 #include <QDate>
@@ -93,7 +93,7 @@ int main(int argc, char* argv[]) {
     // because some window happened to close last.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    X11WindowFrames frames;
+    X11WindowFramesOnFirstUse frames;
     Form::useWindowFrames(&frames);
     RealPlatform platform;
     const PlatformServices services = platform.services();

@@ -1,7 +1,7 @@
 #include "app/program_windows.h"
 
 #include "journal/cost_totals.h"
-#include "journal/ui/history/history_window.h"
+#include "journal/ui/history/history_module.h"
 #include "meter/tariff.h"
 #include "meter/ui/main_window.h"
 #include "reporting/ui/reporting_window.h"
@@ -16,7 +16,7 @@
 #include <QSignalBlocker>
 
 ProgramWindows::ProgramWindows(PlatformServices platform, const SettingsFile& file,
-                               SessionAutostart sessionAutostart)
+                               SessionAutostart sessionAutostart, ProgramModules programModules)
     : services(platform), settingsFile(file),
       spreadsheet(
           settings,
@@ -30,7 +30,8 @@ ProgramWindows::ProgramWindows(PlatformServices platform, const SettingsFile& fi
       autostart(std::move(sessionAutostart)), reporting([this] { return makeReportingWindow(); }),
       settingsWindow([this] { return makeSettingsWindow(); }),
       explain([this] { return makeExplainWindow(); }),
-      network([this] { return makeNetworkWindow(); }), help([this] { return makeHelpWindow(); }) {
+      network([this] { return makeNetworkWindow(); }), help([this] { return makeHelpWindow(); }),
+      modules(std::move(programModules)) {
     main = std::make_unique<MainWindow>(services, settingsFile, settings, meter);
     connectMainWindow();
     // A right-click on the main window (or the menu key) shows its actions.
@@ -177,21 +178,26 @@ void ProgramWindows::showExplanation() {
 }
 
 void ProgramWindows::showCostHistory() {
-    if (!history) {
-        history = std::make_unique<HistoryWindow>(HistoryWindow::Services{
-            .location =
-                [this] { return journalLocationOf(settings.dataDirectory, services.dosPaths); },
-            .clock = services.clock,
-            .dialogs = services.dialogs,
-            .openPeriod =
-                [this] { return openPeriodTotals(meter.counters, settings.exchangeRate); },
-            .unwrittenLines = [this] { return meter.journal.waitingLines; }});
+    if (!history)
+        history = makeHistoryWindow();
+    if (history)
+        history->open();
+}
+
+std::unique_ptr<CostHistoryWindow> ProgramWindows::makeHistoryWindow() {
+    QString error;
+    auto* module = modules.load<HistoryModule>(historyModuleFile, error);
+    if (!module) {
+        services.dialogs.inform(QStringLiteral("The cost history cannot be shown.\r%1").arg(error),
+                                QString(), UserDialogs::Icon::Stop);
+        return nullptr;
     }
-    if (history->isVisible())
-        history->reload();
-    history->show();
-    history->raise();
-    history->activateWindow();
+    return module->makeWindow(HistoryServices{
+        .location = [this] { return journalLocationOf(settings.dataDirectory, services.dosPaths); },
+        .clock = services.clock,
+        .dialogs = services.dialogs,
+        .openPeriod = [this] { return openPeriodTotals(meter.counters, settings.exchangeRate); },
+        .unwrittenLines = [this] { return meter.journal.waitingLines; }});
 }
 
 void ProgramWindows::buttonHovered(const QString& buttonName) {

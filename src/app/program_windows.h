@@ -3,6 +3,7 @@
 #include "layouts/ui/form_slot.h"
 #include "meter/meter_state.h"
 #include "platform/platform_services.h"
+#include "platform/program_modules.h"
 #include "platform/session_autostart.h"
 #include "reporting/spreadsheet_driver.h"
 #include "settings/program_settings.h"
@@ -21,7 +22,7 @@ class InfoWindow;
 class ExplainWindow;
 class NetworkWindow;
 class HelpWindow;
-class HistoryWindow;
+class CostHistoryWindow;
 
 // The program's windows and the state they share for the whole run. The main
 // window is made (and loads info.ini) with it; every other window is made on
@@ -30,8 +31,10 @@ class HistoryWindow;
 class ProgramWindows : public QObject {
     Q_OBJECT
 public:
+    // The cost history window comes from its module, looked for in modules.
     ProgramWindows(PlatformServices services, const SettingsFile& settingsFile,
-                   SessionAutostart autostart);
+                   SessionAutostart autostart,
+                   ProgramModules modules = ProgramModules::besideProgram());
     ~ProgramWindows() override;
 
     MainWindow& mainWindow() const { return *main; }
@@ -83,8 +86,11 @@ private:
     void driveAssigned(const QString& localName);
     CostSituation situationNow() const;
 
-    // Made when first asked for, so that its charts cost nothing before.
-    std::unique_ptr<HistoryWindow> history;
+    std::unique_ptr<CostHistoryWindow> makeHistoryWindow();
+
+    const ProgramModules modules;
+    // Made when first asked for, from its module: its charts cost nothing before.
+    std::unique_ptr<CostHistoryWindow> history;
     // Declared last: it goes first, while everything it uses is still there.
     std::unique_ptr<MainWindow> main;
 };

@@ -2,7 +2,8 @@
 
 RealPlatform::RealPlatform()
     : dosPaths(DosPaths::defaultDriveFolder()), settingsFile(SettingsFile::defaultPath()),
-      files(dosPaths), launcher(dosPaths), networkDrives(dosPaths.driveFolder()) {}
+      files(dosPaths), launcher(dosPaths),
+      networkDrives(ProgramModules::besideProgram(), dosPaths.driveFolder()) {}
 
 PlatformServices RealPlatform::services() {
     return PlatformServices{desktop,  events,     serialPort,    clock,   formats, files,

@@ -3,19 +3,20 @@
 #include "app/qt_ui_events.h"
 #include "layouts/ui/message_boxes.h"
 #include "platform/dos_paths.h"
-#include "platform/gio/gio_network_drives.h"
 #include "platform/locale_formats.h"
+#include "platform/network_drives_on_demand.h"
 #include "platform/platform_services.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_program_launcher.h"
 #include "platform/posix/posix_serial_port_probe.h"
 #include "platform/system_clock.h"
 #include "platform/x11/x11_desktop_windows.h"
-#include "platform/x11/x11_keystroke_sender.h"
+#include "platform/x11/x11_made_on_first_use.h"
 #include "settings/settings_file.h"
 
 // The platform the program runs on: one object of each kind, alive for the
 // whole run. The desktop and the keystrokes use X11 connections of their own.
+// Made once the application is there: the modules are found beside it.
 class RealPlatform {
 public:
     RealPlatform();
@@ -33,7 +34,7 @@ private:
     LocaleFormats formats;
     PosixFileSystem files;
     PosixProgramLauncher launcher;
-    X11KeystrokeSender keystrokes;
-    GioNetworkDrives networkDrives;
+    X11KeystrokesOnFirstUse keystrokes;
+    NetworkDrivesOnDemand networkDrives;
     MessageBoxes dialogs;
 };

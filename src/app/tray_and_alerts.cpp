@@ -15,15 +15,13 @@ TrayAndAlerts::TrayAndAlerts(ProgramWindows& windows, StateFile& alertMemory,
                              TrayAndAlertsSetup setup)
     : windows_(windows), window_(windows.mainWindow()), services_(windows.services),
       budget_(readBudgetSettings(windows.settingsFile)), memory_(alertMemory),
-      watch_(memory_, services_.formats),
-      budgetWindow_(new BudgetWindow(windows.settingsFile, services_.dialogs, &window_)),
-      budgetAction_(new QAction(tr("&Budget…"), this)), menuSeparator_(new QAction(this)),
+      watch_(memory_, services_.formats), budgetAction_(new QAction(tr("&Budget…"), this)),
+      menuSeparator_(new QAction(this)),
       notifications_(setup.bus ? *setup.bus : QDBusConnection::sessionBus()) {
     windowStillThere_ = &window_;
     lastTotalSeconds_ = windows.meter.totalConnectSeconds;
     budgetAction_->setObjectName(QStringLiteral("budgetAction"));
-    connect(budgetAction_, &QAction::triggered, budgetWindow_, &BudgetWindow::showLoaded);
-    connect(budgetWindow_, &BudgetWindow::budgetChanged, this, &TrayAndAlerts::budgetChanged);
+    connect(budgetAction_, &QAction::triggered, this, [this] { budgetWindow().showLoaded(); });
     // The main window's right-click menu, apart from what is there already.
     menuSeparator_->setSeparator(true);
     window_.addAction(menuSeparator_);
@@ -49,6 +47,14 @@ TrayAndAlerts::~TrayAndAlerts() {
         reader_->wait();
         delete reader_;
     }
+}
+
+BudgetWindow& TrayAndAlerts::budgetWindow() {
+    if (!budgetWindow_) {
+        budgetWindow_ = new BudgetWindow(windows_.settingsFile, services_.dialogs, &window_);
+        connect(budgetWindow_, &BudgetWindow::budgetChanged, this, &TrayAndAlerts::budgetChanged);
+    }
+    return *budgetWindow_;
 }
 
 void TrayAndAlerts::makeTray() {

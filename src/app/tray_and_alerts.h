@@ -46,7 +46,8 @@ public:
     ~TrayAndAlerts() override;
 
     TrayIcon* tray() const { return tray_.get(); }
-    BudgetWindow& budgetWindow() { return *budgetWindow_; }
+    // Made when first asked for: a start without a look at the budget builds none.
+    BudgetWindow& budgetWindow();
     QAction* budgetAction() const { return budgetAction_; }
     const BudgetWatch& watch() const { return watch_; }
 

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -256,8 +255,9 @@ QList<JournalFile> journalFiles(const QDir& directory, const QString& baseName,
                                 const QDate& today) {
     QList<JournalFile> archives;
     std::optional<JournalFile> current;
-    const QStringList names = directory.entryList({baseName + QStringLiteral("*") + journalSuffix},
-                                                  QDir::Files | QDir::Hidden | QDir::System);
+    // Every file, not a name filter: a filter is a regular expression, and
+    // the names are checked below anyway.
+    const QStringList names = directory.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         if (name.compare(baseName + journalSuffix, Qt::CaseInsensitive) == 0)
             current = journalFileNamed(name, baseName, today);
@@ -294,13 +294,17 @@ std::optional<ArchiveMonth> archiveMonthOfName(const QString& fileName, const QS
         return std::nullopt;
     const QString digits =
         fileName.mid(baseName.size(), fileName.size() - baseName.size() - journalSuffix.size());
-    static const QRegularExpression monthAndYear(QStringLiteral("^([1-9]|1[0-2])([0-9]{2})$"));
-    const QRegularExpressionMatch match = monthAndYear.match(digits);
-    if (!match.hasMatch())
+    // The month without a leading zero, then two digits of the year: "124" is
+    // January 2024, "1224" December 2024.
+    const bool allDigits =
+        std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!allDigits || digits.size() < 3 || digits.size() > 4 || digits.front() == u'0')
         return std::nullopt;
     ArchiveMonth archive;
-    archive.month = match.captured(1).toInt();
-    const int twoDigits = match.captured(2).toInt();
+    archive.month = QStringView(digits).first(digits.size() - 2).toInt();
+    if (archive.month > 12)
+        return std::nullopt;
+    const int twoDigits = QStringView(digits).last(2).toInt();
     // The latest year of those digits whose month is not after this one.
     archive.year = today.year() / 100 * 100 + twoDigits;
     if (archive.year > today.year() ||

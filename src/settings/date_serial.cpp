@@ -1,6 +1,7 @@
 #include "settings/date_serial.h"
 
-#include <QRegularExpression>
+#include "settings/leading_number.h"
+
 #include <cmath>
 
 namespace {
@@ -26,9 +27,8 @@ QString dateSerialText(const QDateTime& dateTime) {
 }
 
 std::optional<QDate> dateFromSerialText(const QString& text) {
-    static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d+[.,]?\d*|[.,]\d+)$)"));
     QString digits = text.trimmed();
-    if (!number.match(digits).hasMatch())
+    if (digits.isEmpty() || decimalNumberLength(digits, u".,") != digits.size())
         return std::nullopt;
     digits.replace(u',', u'.');
     if (digits.endsWith(u'.'))

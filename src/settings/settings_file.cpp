@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -34,7 +35,10 @@ FileText load(const QString& path) {
         ::close(fd);
         return {Contents::Unusable, {}};
     }
-    const QByteArray text = file.read(SettingsFile::maxFileSize + 1);
+    // Asked for no more than the file holds: a buffer of the largest size
+    // allowed for every one of the settings read at start would be wasted.
+    const qint64 wanted = std::min(file.size(), SettingsFile::maxFileSize) + 1;
+    const QByteArray text = file.read(wanted);
     if (file.error() != QFileDevice::NoError || text.size() > SettingsFile::maxFileSize ||
         text.contains('\0'))
         return {Contents::Unusable, {}};

@@ -1,7 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # Installs the build into an empty prefix and compares what landed there with
 # the expected list, both ways: nothing missing, nothing extra.
-# cmake -DBUILD_DIR=… -DPREFIX=… -DEXPECTED=… -DID=… -P check_install.cmake
+# cmake -DBUILD_DIR=… -DPREFIX=… -DEXPECTED=… -DID=… -DLIBDIR=… -P check_install.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 OUTPUT_QUIET RESULT_VARIABLE installed)
@@ -11,6 +11,7 @@ endif()
 
 file(STRINGS "${EXPECTED}" expected REGEX "^[^#]")
 list(TRANSFORM expected REPLACE "<id>" "${ID}")
+list(TRANSFORM expected REPLACE "<libdir>" "${LIBDIR}")
 list(SORT expected)
 file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE "${PREFIX}" "${PREFIX}/*")
 list(SORT found)

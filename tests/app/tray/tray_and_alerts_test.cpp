@@ -59,7 +59,9 @@ protected:
 
     // The program as main() starts it: the window, then the tray and alerts.
     void start(MonthTotal journals = {}) {
-        windows = std::make_unique<ProgramWindows>(services(), settingsFile, autostart());
+        windows =
+            std::make_unique<ProgramWindows>(services(), settingsFile, autostart(),
+                                             ProgramModules({QStringLiteral(TARVIO_MODULES_DIR)}));
         window = &windows->mainWindow();
         window->show();
         TrayAndAlertsSetup setup;

@@ -71,7 +71,7 @@ void replaceChart(QChartView* view, QChart* chart) {
 } // namespace
 
 HistoryWindow::HistoryWindow(Services services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), locale_(QLocale()) {
+    : CostHistoryWindow(parent), services_(std::move(services)), locale_(QLocale()) {
     setObjectName(QStringLiteral("History"));
     setWindowTitle(tr("Cost history"));
     buildWidgets();
@@ -156,8 +156,16 @@ void HistoryWindow::buildWidgets() {
     spreadsheetButton->setEnabled(false);
 }
 
+void HistoryWindow::open() {
+    if (isVisible())
+        reload();
+    show();
+    raise();
+    activateWindow();
+}
+
 void HistoryWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    CostHistoryWindow::showEvent(event);
     reload();
 }
 

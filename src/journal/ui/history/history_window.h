@@ -2,9 +2,8 @@
 
 #include "journal/cost_totals.h"
 #include "journal/journal_history.h"
-#include "platform/clock.h"
+#include "journal/ui/history/history_module.h"
 #include "platform/formats.h"
-#include "platform/user_dialogs.h"
 
 #include <QFutureWatcher>
 #include <QLocale>
@@ -26,30 +25,17 @@ class QTableView;
 // The journals are read on a worker thread whenever the window is shown, so
 // the window never waits on the disk; historyShown() says when the figures are
 // in place.
-class HistoryWindow : public QWidget {
+class HistoryWindow : public CostHistoryWindow {
     Q_OBJECT
+    // For those who hold the window by its base class only.
+    Q_PROPERTY(bool reading READ isReading)
 public:
-    struct Services {
-        // Where the journals are, asked each time they are read.
-        std::function<JournalLocation()> location;
-        const Clock& clock;
-        UserDialogs& dialogs;
-        // The period the meter is counting and has not written yet.
-        std::function<CostTotals()> openPeriod = [] { return CostTotals{}; };
-        // Asks where to save the CSV; an empty text when the user gives up.
-        // A file dialog where none is given.
-        std::function<QString(const QString& suggestedName)> chooseSavePath = {};
-        // The folder of the CSV files handed to the spreadsheet program;
-        // $XDG_CACHE_HOME/tarvio where none is given.
-        QString spreadsheetFolder = {};
-        // Closed periods whose journal lines could not be written yet (the
-        // journal refused them); they count as lines of the current journal.
-        std::function<QList<QByteArray>()> unwrittenLines = [] { return QList<QByteArray>{}; };
-    };
+    using Services = HistoryServices;
 
     explicit HistoryWindow(Services services, QWidget* parent = nullptr);
     ~HistoryWindow() override;
 
+    void open() override;
     // Reads the journals again; the window shows the figures when they are in.
     void reload();
     bool isReading() const;
