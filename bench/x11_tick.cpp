@@ -128,6 +128,13 @@ void CostMeterTickOnX11(benchmark::State& run) {
         benchmark::DoNotOptimize(state.totalCostText);
     }
     run.counters["rss_MB"] = residentMegabytes();
+    // What the window manager had taken over: a figure with fewer managed
+    // windows than asked for is not comparable.
+    if (windowManager == WindowManager::Openbox)
+        run.counters["managed"] = static_cast<double>(
+            xvfb_detail::rootWindowList(desktop.client().xcb(), desktop.client().root(),
+                                        "_NET_CLIENT_LIST_STACKING")
+                .size());
     if (state.totalConnectSeconds == 0)
         run.SkipWithError("nothing was counted: the line or the client windows were not seen");
     run.SetLabel(std::string(windowManagerName(windowManager)) +
