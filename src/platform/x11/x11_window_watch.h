@@ -30,7 +30,6 @@ public:
     void stop();
     // Forgets and stops watching the windows that this walk did not ask about.
     void endWalk();
-    bool isWatching() const { return rootWatched_ || !watched_.empty(); }
 
     struct RootChildState {
         bool mapped = false;
