@@ -121,7 +121,8 @@ void X11WindowWatch::stop() {
         selectEvents(window, 0);
     if (rootWatched_)
         selectEvents(connection_.root(), 0);
-    xcb_flush(connection_.xcb());
+    // Ended by the time this returns, for every other client to see.
+    connection_.sync();
     for (const auto& [window, cookie] : pendingStates_)
         xcb_discard_reply(connection_.xcb(), cookie.sequence);
     pendingStates_.clear();
