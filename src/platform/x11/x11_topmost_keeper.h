@@ -8,8 +8,8 @@ class QSocketNotifier;
 
 // Keeps one window above the others where the window manager does not (twm
 // ignores _NET_WM_STATE_ABOVE): on a connection of its own it hears whenever
-// the window becomes covered, and raises it again. It hears while the
-// program's event loop runs.
+// the window becomes covered by another window that stays (not a menu or a
+// tooltip), and raises it again. It hears while the program's event loop runs.
 class X11TopmostKeeper {
 public:
     // An empty name means $DISPLAY.
@@ -26,6 +26,8 @@ public:
 
 private:
     void readEvents();
+    bool coveredByAnotherWindow();
+    xcb_window_t rootChildHolding(xcb_window_t window);
 
     X11Connection connection_;
     xcb_window_t window_;

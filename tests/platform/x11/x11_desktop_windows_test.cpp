@@ -241,6 +241,44 @@ TEST_F(X11DesktopOnTwm, TopmostHoldsWhenAnotherWindowIsRaisedOverIt) {
     })) << "once off, ours stays where it was put";
 }
 
+// Where Tarvio itself keeps its window on top (twm, no window manager), a menu
+// or a tooltip opened over it, ours or another program's, stays above it; a
+// window that stays is still put below it.
+class X11DesktopRaisingByItself : public X11Desktop {};
+
+TEST_P(X11DesktopRaisingByItself, MenusOverTheTopmostWindowStayAboveIt) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    const xcb_window_t ours = mappedWindow(QStringLiteral("Tarvio"), 100, 100);
+    ASSERT_TRUE(desktop->setTopmost(ours, true));
+    const auto topmostRootChild = [&] {
+        QCoreApplication::processEvents();
+        return client->rootChildrenTopmostFirst().front();
+    };
+    // twm raises the frame on its own time.
+    xcb_window_t oursOnRoot = ours;
+    while (client->parent(oursOnRoot) != client->root())
+        oursOnRoot = client->parent(oursOnRoot);
+    ASSERT_TRUE(eventually([&] { return topmostRootChild() == oursOnRoot; }));
+    const xcb_window_t menu = client->createWindow(120, 120, 150, 200, true);
+    client->map(menu);
+    EXPECT_FALSE(
+        eventually([&] { return topmostRootChild() != menu; }, std::chrono::milliseconds(500)))
+        << "the menu stays above the window kept on top";
+
+    xcb_unmap_window(client->xcb(), menu);
+    const xcb_window_t terminal = client->createWindow(50, 50, 600, 500);
+    client->setLatin1Name(terminal, QStringLiteral("xterm"));
+    client->map(terminal);
+    settle(terminal);
+    EXPECT_TRUE(eventually([&] {
+        QCoreApplication::processEvents();
+        return idsOf(walkOf({ours, terminal})).front() == ours;
+    }));
+}
+
 // A window manager that announces itself but lists nothing while windows are
 // mapped keeps no lists: the walk reads the root's children instead.
 TEST_F(X11DesktopWithoutWindowManager,
@@ -393,6 +431,8 @@ std::string nameOf(const testing::TestParamInfo<WindowManager>& row) {
 
 INSTANTIATE_TEST_SUITE_P(Desktop, X11Desktop,
                          testing::Values(WindowManager::None, WindowManager::Openbox), nameOf);
+INSTANTIATE_TEST_SUITE_P(Desktop, X11DesktopRaisingByItself,
+                         testing::Values(WindowManager::None, WindowManager::Twm), nameOf);
 INSTANTIATE_TEST_SUITE_P(Desktop, X11DesktopOnEveryWindowManager,
                          testing::Values(WindowManager::None, WindowManager::Openbox,
                                          WindowManager::Dwm, WindowManager::Twm),
