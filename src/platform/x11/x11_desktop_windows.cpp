@@ -297,45 +297,28 @@ bool X11DesktopWindows::sameClient(xcb_window_t a, xcb_window_t b) const {
 QList<TopLevelWindow> X11DesktopWindows::remember(const std::vector<WindowRead>& reads) {
     QList<TopLevelWindow> windows;
     windows.reserve(static_cast<qsizetype>(reads.size()));
-    titleUse_.clear();
-    titleUse_.reserve(static_cast<qsizetype>(reads.size()));
-    for (const WindowRead& read : reads) {
+    for (const WindowRead& read : reads)
         windows << TopLevelWindow{read.id, read.owner, read.title.text};
-        titleUse_.insert(read.id, useOf(read.title));
-    }
     const size_t count = reads.size();
     largestWalkSinceTrim_ = std::max(largestWalkSinceTrim_, count);
     if (largestWalkSinceTrim_ >= largeWalk && count * shrinkFactor < largestWalkSinceTrim_) {
-        titleUse_.squeeze();
         trimHeap();
         largestWalkSinceTrim_ = count;
     }
     return windows;
 }
 
-X11DesktopWindows::TitleUse X11DesktopWindows::useOf(const TitleRead& title) {
-    return TitleUse{title.hasNetWmName, title.wmNameType, title.whole};
-}
-
-X11DesktopWindows::TitleUse X11DesktopWindows::readTitle(WindowId window, QString* text) {
+TitleRead X11DesktopWindows::readTitle(WindowId window) {
     WindowBatch batch(connection_);
     batch.add(window);
-    const std::vector<WindowRead> reads = batch.read();
-    const TitleRead& title = reads.front().title;
-    if (text)
-        *text = title.text;
-    const TitleUse use = useOf(title);
-    titleUse_.insert(window, use);
-    return use;
+    return batch.read().front().title;
 }
 
 QString X11DesktopWindows::windowTitle(WindowId window) {
     if (!connection_.isOpen() || window == noWindow)
         return QString();
     watch_.takeEvents();
-    QString title;
-    readTitle(window, &title);
-    return title;
+    return readTitle(window).text;
 }
 
 // The client's own title properties only: a program that sets WM_NAME alone
@@ -345,19 +328,20 @@ bool X11DesktopWindows::setWindowTitle(WindowId window, const QString& title) {
     if (!connection_.isOpen() || window == noWindow)
         return false;
     watch_.takeEvents();
-    const auto known = titleUse_.constFind(window);
-    TitleUse use = known != titleUse_.constEnd() ? *known : readTitle(window, nullptr);
+    const WindowRead* known = watch_.knownRead(window);
+    TitleRead use = known ? known->title : readTitle(window);
     if (!use.whole)
         return false;
-    if (!use.wmNameType)
+    if (!use.wmNameType) {
         use.wmNameType = readPropertyType(
             connection_, requestPropertyType(connection_, window, XCB_ATOM_WM_NAME));
-    titleUse_.insert(window, use);
+        watch_.learnWmNameType(window, *use.wmNameType);
+    }
     const bool wmName = *use.wmNameType != XCB_ATOM_NONE;
     // A window without a title of its own gets both.
-    const bool neither = !use.netWmName && !wmName;
+    const bool neither = !use.hasNetWmName && !wmName;
     std::vector<xcb_void_cookie_t> writes;
-    if (use.netWmName || neither)
+    if (use.hasNetWmName || neither)
         writes.push_back(writeTitle(window, connection_.atom(X11Atom::NetWmName),
                                     connection_.atom(X11Atom::Utf8String), title.toUtf8()));
     if (wmName || neither) {

@@ -5,7 +5,6 @@
 #include "platform/x11/x11_window_reads.h"
 #include "platform/x11/x11_window_watch.h"
 
-#include <QHash>
 #include <QTimer>
 #include <chrono>
 #include <memory>
@@ -59,16 +58,9 @@ public:
     void stopWatching();
 
 private:
-    // Which title properties a program uses, and whether its title was read whole.
-    struct TitleUse {
-        bool netWmName = false;
-        std::optional<xcb_atom_t> wmNameType; // not known until needed
-        bool whole = true;
-    };
-    static TitleUse useOf(const TitleRead& title);
     QList<TopLevelWindow> remember(const std::vector<WindowRead>& reads);
     bool sameClient(xcb_window_t a, xcb_window_t b) const;
-    TitleUse readTitle(WindowId window, QString* text);
+    TitleRead readTitle(WindowId window);
     xcb_void_cookie_t writeTitle(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
                                  const QByteArray& bytes);
     xcb_window_t runningWindowManagerCheck();
@@ -82,7 +74,6 @@ private:
     X11WindowWatch watch_;
     std::chrono::steady_clock::time_point lastWalk_;
     QTimer idleTimer_;
-    QHash<WindowId, TitleUse> titleUse_; // of the windows of the latest walk
     size_t largestWalkSinceTrim_ = 0;
     std::unique_ptr<X11TopmostKeeper> topmostKeeper_;
 };

@@ -178,6 +178,8 @@ void X11WindowWatch::readPendingStates() {
 
 std::vector<std::optional<X11WindowWatch::RootChildState>>
 X11WindowWatch::rootChildStates(const std::vector<xcb_window_t>& children) {
+    // What was asked ahead is read first, so that it is not asked again.
+    readPendingStates();
     askRootChildStates(children);
     readPendingStates();
     std::vector<std::optional<RootChildState>> states;
@@ -201,6 +203,17 @@ bool X11WindowWatch::managerCheckHolds(xcb_window_t check) {
         return false;
     confirmedCheck_ = check;
     return true;
+}
+
+const WindowRead* X11WindowWatch::knownRead(xcb_window_t window) const {
+    const auto known = reads_.find(window);
+    return known != reads_.end() ? &known->second : nullptr;
+}
+
+void X11WindowWatch::learnWmNameType(xcb_window_t window, xcb_atom_t type) {
+    const auto known = reads_.find(window);
+    if (known != reads_.end())
+        known->second.title.wmNameType = type;
 }
 
 std::optional<xcb_window_t> X11WindowWatch::clientInFrame(xcb_window_t frame) {

@@ -49,6 +49,13 @@ public:
     // window ends or any of its properties changes. Keeps it watched.
     bool managerCheckHolds(xcb_window_t check);
 
+    // What the walks read of the window, where it has not changed since;
+    // nullptr otherwise.
+    const WindowRead* knownRead(xcb_window_t window) const;
+    // The type of WM_NAME of a known window, where it was learnt after the
+    // walk, which does not ask it where _NET_WM_NAME gives the title.
+    void learnWmNameType(xcb_window_t window, xcb_atom_t type);
+
     // The client window a frame holds, where an earlier walk found one and
     // the client has been watched since.
     std::optional<xcb_window_t> clientInFrame(xcb_window_t frame);
