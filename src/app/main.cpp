@@ -69,10 +69,6 @@ int main(int argc, char* argv[]) {
     // checkpoint.
     if (int exitCode = 0; !mayRun(argc, argv, exitCode))
         return exitCode;
-    const QString winePrefix = winePrefixDirectory();
-    const DriveFolderSetup drives =
-        setUpDriveFolder(DosPaths::defaultDriveFolder(), defaultDriveCDirectory(), winePrefix);
-
     // The meter sees the desktop through X11; without it there is nothing to meter.
     const QString noDisplay = x11UnavailableMessage();
     if (!noDisplay.isEmpty()) {
@@ -92,6 +88,13 @@ int main(int argc, char* argv[]) {
     // The program ends when the user leaves through the main window, never
     // because some window happened to close last.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // Only a start that goes on to its window makes the drives: one that ends
+    // (no display, another instance) leaves every file as it was. The
+    // recovery below may need them for the journal.
+    const QString winePrefix = winePrefixDirectory();
+    const DriveFolderSetup drives =
+        setUpDriveFolder(DosPaths::defaultDriveFolder(), defaultDriveCDirectory(), winePrefix);
 
     X11WindowFramesOnFirstUse frames;
     Form::useWindowFrames(&frames);
@@ -116,12 +119,13 @@ int main(int argc, char* argv[]) {
                      [&ending](QSessionManager&) { ending.requestEnd(); });
 
     windows.mainWindow().show();
-    // Once per run, after the main window is up.
-    if (drives == DriveFolderSetup::OwnBesideWine)
-        QTimer::singleShot(0, &windows.mainWindow(), [&services, &winePrefix] {
-            services.dialogs.inform(
-                ownDrivesBesideWineMessage(DosPaths::defaultDriveFolder(), winePrefix));
-        });
+    // After the main window is up, and only the first time for these folders.
+    PosixStateFile ownDrivesTold(PosixStateFile::defaultPath(ownDrivesToldName));
+    QTimer::singleShot(0, &windows.mainWindow(), [&services, &winePrefix, &ownDrivesTold, drives] {
+        const QString driveFolder = DosPaths::defaultDriveFolder();
+        if (ownDrivesMessageDue(ownDrivesTold, drives, driveFolder, winePrefix))
+            services.dialogs.inform(ownDrivesBesideWineMessage(driveFolder, winePrefix));
+    });
     // The tray and the session bus come once the window is up, so that they
     // add nothing to the time until it shows.
     PosixStateFile alertsGiven(PosixStateFile::defaultPath(alertMemoryName));

@@ -12,7 +12,7 @@ const QString dosdevices = QStringLiteral("dosdevices");
 
 bool entryExists(const QString& path) {
     const QFileInfo entry(path);
-    return entry.exists() || entry.isSymLink();
+    return entry.exists() || entry.isSymLink(); // a dangling link is still the user's link
 }
 
 bool sharesWineDrives(const QString& driveFolder, const QString& winePrefix) {
@@ -20,13 +20,26 @@ bool sharesWineDrives(const QString& driveFolder, const QString& winePrefix) {
     return !wine.isEmpty() && QFileInfo(driveFolder).canonicalFilePath() == wine;
 }
 
-// Wine's own c: is the prefix's drive_c; where the prefix lacks the link,
-// that is what Wine itself would make. The default data folder lies in c:.
-bool completeWineDrives(const QString& driveFolder, const QString& winePrefix) {
-    if (!ensureDefaultDrives(driveFolder, winePrefix + QStringLiteral("/drive_c")))
-        return false;
-    const QString data = driveFolder + QStringLiteral("/c:/data");
-    return QFileInfo(data).isDir() || QDir().mkpath(data);
+// Without c: Wine itself would not start a program; it makes the link as
+// "../drive_c", relative, so that the prefix can be moved. Every other letter
+// is the user's choice: z: in particular may have been removed on purpose.
+bool addMissingWineDriveC(const QString& wineDrives) {
+    if (entryExists(wineDrives + QStringLiteral("/c:")) ||
+        entryExists(wineDrives + QStringLiteral("/C:")))
+        return true;
+    return QFile::link(QStringLiteral("../drive_c"), wineDrives + QStringLiteral("/c:"));
+}
+
+DriveFolderSetup linkToWine(const QString& driveFolder, const QString& winePrefix) {
+    const QString wineDrives = winePrefix + u'/' + dosdevices;
+    if (!QDir().mkpath(QFileInfo(driveFolder).path()) || !QFile::link(wineDrives, driveFolder))
+        return DriveFolderSetup::Failed;
+    return addMissingWineDriveC(wineDrives) ? DriveFolderSetup::LinkedToWine
+                                            : DriveFolderSetup::Failed;
+}
+
+QByteArray situation(const QString& driveFolder, const QString& winePrefix) {
+    return (driveFolder + u'\n' + winePrefix + u'\n').toUtf8();
 }
 
 } // namespace
@@ -41,22 +54,17 @@ QString winePrefixDirectory() {
 
 DriveFolderSetup setUpDriveFolder(const QString& driveFolder, const QString& ownDriveC,
                                   const QString& winePrefix) {
-    const bool firstStart = !entryExists(driveFolder);
-    if (firstStart && !winePrefix.isEmpty()) {
-        if (!QDir().mkpath(QFileInfo(driveFolder).path()) ||
-            !QFile::link(winePrefix + u'/' + dosdevices, driveFolder))
-            return DriveFolderSetup::Failed;
-        return completeWineDrives(driveFolder, winePrefix) ? DriveFolderSetup::LinkedToWine
+    if (!entryExists(driveFolder)) {
+        if (!winePrefix.isEmpty())
+            return linkToWine(driveFolder, winePrefix);
+        return ensureDefaultDrives(driveFolder, ownDriveC) ? DriveFolderSetup::Ready
                                                            : DriveFolderSetup::Failed;
     }
-    if (!winePrefix.isEmpty() && sharesWineDrives(driveFolder, winePrefix))
-        return completeWineDrives(driveFolder, winePrefix) ? DriveFolderSetup::Ready
-                                                           : DriveFolderSetup::Failed;
     // A link the user made to some other folder is as good as Tarvio's own.
-    const bool own = !firstStart && !QFileInfo(driveFolder).isSymLink();
-    if (!ensureDefaultDrives(driveFolder, ownDriveC))
-        return DriveFolderSetup::Failed;
-    return own && !winePrefix.isEmpty() ? DriveFolderSetup::OwnBesideWine : DriveFolderSetup::Ready;
+    const bool own = !QFileInfo(driveFolder).isSymLink();
+    if (own && !winePrefix.isEmpty() && !sharesWineDrives(driveFolder, winePrefix))
+        return DriveFolderSetup::OwnBesideWine;
+    return DriveFolderSetup::Ready;
 }
 
 QString ownDrivesBesideWineMessage(const QString& driveFolder, const QString& winePrefix) {
@@ -66,4 +74,21 @@ QString ownDrivesBesideWineMessage(const QString& driveFolder, const QString& wi
                "another file for them.\n"
                "The README (\"Drives and Wine\") tells how to use one drive map for both.")
         .arg(driveFolder, winePrefix);
+}
+
+bool ownDrivesMessageDue(StateFile& told, DriveFolderSetup setup, const QString& driveFolder,
+                         const QString& winePrefix) {
+    const std::optional<QByteArray> remembered = told.read();
+    if (setup != DriveFolderSetup::OwnBesideWine) {
+        if (remembered)
+            told.remove();
+        return false;
+    }
+    const QByteArray now = situation(driveFolder, winePrefix);
+    if (remembered == now)
+        return false;
+    // Not remembered (a full disk): told again at the next start, which is
+    // better than never.
+    told.replace(now);
+    return true;
 }

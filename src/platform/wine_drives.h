@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/state_file.h"
+
 #include <QString>
 
 // One drive map for Tarvio and the Windows programs it starts under Wine: a
@@ -16,13 +18,25 @@ enum class DriveFolderSetup {
     Failed,        // a link or folder could not be made
 };
 
-// At the first start (no drive folder yet) the drive folder becomes a link to
-// the prefix's dosdevices/ where a prefix exists, with c: and z: added there
-// if Wine lacks them and the default data folder made inside c:. Without a
-// prefix Tarvio makes its own folder with c: at ownDriveC. An existing drive
-// folder is never switched; of Wine's links none is changed or removed.
+// Only the first start (no drive folder yet) makes anything. With a prefix the
+// drive folder becomes a link to its dosdevices/, where only a missing c: is
+// added, the one Wine itself would make; without one Tarvio makes its own
+// folder with c: at ownDriveC and z:. Later starts change no file: an existing
+// drive folder is never switched, and a link the user removed stays removed,
+// in Wine's folder as in Tarvio's own.
 DriveFolderSetup setUpDriveFolder(const QString& driveFolder, const QString& ownDriveC,
                                   const QString& winePrefix);
 
 // The message for OwnBesideWine, naming both folders.
 QString ownDrivesBesideWineMessage(const QString& driveFolder, const QString& winePrefix);
+
+// Whether the message for OwnBesideWine is due at this start: it is told once
+// for the same two folders, and the memory says for which it was told. Told
+// now means remembered now. Once the folders are one map, or another prefix
+// is in use, the memory is forgotten or replaced, so that the message comes
+// again should the situation come back.
+bool ownDrivesMessageDue(StateFile& told, DriveFolderSetup setup, const QString& driveFolder,
+                         const QString& winePrefix);
+
+// The name of that memory in the program's state folder.
+inline const QString ownDrivesToldName = QStringLiteral("own-drives-told");

@@ -1,4 +1,7 @@
+#include "platform/single_instance.h"
 #include "program_fixture.h"
+
+#include <QDirIterator>
 
 // The real program on a throw-away X server, driven from the keyboard.
 
@@ -90,6 +93,57 @@ TEST_F(EndToEndTest, ALockThatCannotBeTakenIsReportedAndTheProgramEnds) {
     EXPECT_FALSE(QFile::exists(home.filePath("elsewhere")));
     EXPECT_FALSE(QFile::exists(iniPath())) << "no file is touched";
     EXPECT_FALSE(QFile::exists(home.filePath("data/tarvio"))) << "no drive is made";
+}
+
+// Every entry under the folder, with what a link points at.
+QStringList entriesUnder(const QString& folder) {
+    QStringList entries;
+    QDirIterator walk(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QFileInfo entry = walk.nextFileInfo();
+        entries << entry.filePath() + QStringLiteral(" -> ") + entry.symLinkTarget();
+    }
+    entries.sort();
+    return entries;
+}
+
+// A first start beside a Wine prefix whose user removed z:, ended before its
+// window by each of the two checks that come first.
+TEST_F(EndToEndTest, AStartThatEndsBeforeItsWindowChangesNoFile) {
+    const QString prefix = home.filePath("wine");
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/dosdevices")));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/drive_c/windows")));
+    ASSERT_TRUE(
+        QFile::link(QStringLiteral("../drive_c"), prefix + QStringLiteral("/dosdevices/c:")));
+    const QStringList wineHad = entriesUnder(prefix);
+    const QStringList dataHad = entriesUnder(home.filePath("data"));
+    const QStringList stateHad = entriesUnder(home.filePath("state"));
+
+    for (const bool anotherRuns : {false, true}) {
+        SCOPED_TRACE(anotherRuns ? "another instance runs" : "no display");
+        SingleInstanceLock another(home.filePath("config/tarvio/tarvio.lock"));
+        if (anotherRuns) {
+            ASSERT_EQ(another.tryAcquire(), SingleInstanceLock::Result::Acquired);
+        }
+        QProcessEnvironment env = environment(server.display());
+        env.insert("WINEPREFIX", prefix);
+        if (!anotherRuns) {
+            env.remove("DISPLAY");
+            env.remove("WAYLAND_DISPLAY");
+        }
+        QProcess program;
+        program.setProgram(QStringLiteral(TARVIO_PROGRAM));
+        program.setProcessEnvironment(env);
+        program.start();
+        ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";
+        EXPECT_EQ(program.exitCode(), anotherRuns ? 0 : 1);
+
+        EXPECT_EQ(entriesUnder(prefix), wineHad) << "no z:, no data folder in Wine's c:";
+        EXPECT_EQ(entriesUnder(home.filePath("data")), dataHad) << "no drive folder";
+        EXPECT_EQ(entriesUnder(home.filePath("state")), stateHad);
+        EXPECT_FALSE(QFile::exists(iniPath()));
+    }
 }
 
 } // namespace
