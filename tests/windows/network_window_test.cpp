@@ -123,7 +123,7 @@ TEST_F(NetworkWindowTest, WhileTheServerAnswersTheButtonsRestAndNothingIsReporte
 
     EXPECT_FALSE(window->control<QPushButton>(QStringLiteral("Command1"))->isEnabled());
     EXPECT_FALSE(window->control<QPushButton>(QStringLiteral("Command2"))->isEnabled());
-    EXPECT_TRUE(field("Text2")->text().isEmpty()) << "the password is gone at once";
+    EXPECT_EQ(field("Text2")->text(), QStringLiteral("secret")) << "the password stays in its box";
     EXPECT_TRUE(program.dialogs.shown.isEmpty());
     EXPECT_TRUE(handedToReporting.isEmpty());
 
@@ -214,7 +214,6 @@ INSTANTIATE_TEST_SUITE_P(Entries, NetworkWindowCases,
 TEST_F(NetworkWindowTest, TwoPressesMakeTwoCallsAndTwoMessages) {
     type({"SRV1", "DATA", "F:", "secret"});
     press("Command1");
-    QTest::keyClicks(field("Text2"), QStringLiteral("secret"));
     press("Command1");
 
     const QString call = QStringLiteral("\\\\SRV1\\DATA F:");
@@ -226,22 +225,17 @@ TEST_F(NetworkWindowTest, TwoPressesMakeTwoCallsAndTwoMessages) {
     EXPECT_EQ(handedToReporting, (QStringList{"F:", "F:"}));
 }
 
-TEST_F(NetworkWindowTest, AssignClearsThePasswordFieldAndKeepsTheOtherEntries) {
+TEST_F(NetworkWindowTest, AssignKeepsEveryEntryInItsBox) {
     type({"SRV1", "DATA", "F:", "secret"});
-    const QString sharedWithTheField = field("Text2")->text();
     press("Command1");
 
     EXPECT_EQ(shownEntries().server, QStringLiteral("SRV1"));
     EXPECT_EQ(shownEntries().resource, QStringLiteral("DATA"));
     EXPECT_EQ(shownEntries().driveLetter, QStringLiteral("F:"));
-    EXPECT_EQ(shownEntries().password, QString());
-    // The field's buffer is overwritten, not only let go of.
-    EXPECT_EQ(sharedWithTheField, QString(6, QChar(0)));
-    field("Text2")->undo();
-    EXPECT_EQ(field("Text2")->text(), QString()) << "the undo history keeps no characters";
+    EXPECT_EQ(shownEntries().password, QStringLiteral("secret"));
 }
 
-TEST_F(NetworkWindowTest, NoCopyOfThePasswordWaitsWithTheResultMessage) {
+TEST_F(NetworkWindowTest, NoCopyOfThePasswordButTheFieldsWaitsWithTheResultMessage) {
     const std::string password = "Zq7-Kp3Wv9-Lm2x"; // typed key by key: no whole copy of it
     for (const char key : password)
         QTest::keyClick(field("Text2"), key);
@@ -250,7 +244,8 @@ TEST_F(NetworkWindowTest, NoCopyOfThePasswordWaitsWithTheResultMessage) {
     int copiesWhileShown = -1;
     program.dialogs.whileShown = [&] { copiesWhileShown = utf16CopiesInMemory(password); };
     press("Command1");
-    EXPECT_EQ(copiesWhileShown, 0);
+    EXPECT_EQ(copiesWhileShown, 1);
+    EXPECT_EQ(utf16CopiesInMemory(password), 1) << "nor after it";
 }
 
 TEST_F(NetworkWindowTest, NoCoreDumpOnceAPasswordCanBeTyped) {

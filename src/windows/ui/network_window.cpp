@@ -46,16 +46,22 @@ NetworkWindow::NetworkWindow(NetworkDrives& drives, UserDialogs& userDialogs)
             &NetworkWindow::closeClicked);
 }
 
+NetworkWindow::~NetworkWindow() {
+    // The field is the one copy of the password that lives on between
+    // presses; it goes with the window, and not into freed memory.
+    wipePasswordField(*passwordField);
+}
+
 void NetworkWindow::assignClicked() {
     const NetworkEntries entries{
         .server = serverBox->currentText(),
         .resource = resourceBox->currentText(),
         .driveLetter = driveLetterField->text(),
     };
-    // The field lets go of the password before the call: the message with the
-    // return code waits for the user, and the password must not wait with it.
+    // The entries stay in their boxes for the next press, the password too;
+    // the copy for the call is wiped once the call has it, so that none but
+    // the field's waits with the message of the return code.
     QString password = separateCopy(passwordField->text());
-    wipePasswordField(*passwordField);
     // While a slow server answers, the other windows and the tick go on;
     // this window takes no second press meanwhile.
     setAssigning(true);

@@ -10,14 +10,15 @@ class QLineEdit;
 class SimpleComboBox;
 
 // "Network": connects \\server\resource to a drive letter and says which
-// local name it assigned, for the reporting window's drive list. The entries
-// stay in their boxes between presses and openings; the password alone is
-// cleared by "Assign", before the connection is tried. Once the window exists
-// the process writes no core dump.
+// local name it assigned, for the reporting window's drive list. All four
+// entries, the password with them, stay in their boxes between presses and
+// openings; the password field is the one copy of it kept, and is wiped when
+// the window goes. Once the window exists the process writes no core dump.
 class NetworkWindow : public Form {
     Q_OBJECT
 public:
     NetworkWindow(NetworkDrives& networkDrives, UserDialogs& dialogs);
+    ~NetworkWindow() override;
 
 signals:
     // After every "Assign": the local name the connection was made for ("f:"),
