@@ -70,6 +70,17 @@ protected:
     }
 };
 
+// A check box or option button that takes a click anywhere in its area, as
+// large as its table makes it. Qt's own take one only on the box and the
+// text, which leaves the rest of the row dead.
+template <class Button> class WholeAreaButton : public Button {
+public:
+    WholeAreaButton(const QString& text, QWidget* parent) : Button(text, parent) {}
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
 QWidget* makeLabel(const ControlLayout& control, QWidget* parent) {
     QLabel* label = control.border ? new BorderedLabel(parent) : new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -99,7 +110,7 @@ QWidget* makeTextBox(const ControlLayout& control, QWidget* parent) {
 }
 
 QWidget* makeOptionButton(const ControlLayout& control, QWidget* parent) {
-    auto* option = new QRadioButton(control.text, parent);
+    auto* option = new WholeAreaButton<QRadioButton>(control.text, parent);
     option->setChecked(control.selected);
     return option;
 }
@@ -117,7 +128,7 @@ QWidget* makeWidget(const ControlLayout& control, QWidget* parent) {
     case ControlKind::Button:
         return new QPushButton(control.text, parent);
     case ControlKind::CheckBox:
-        return new QCheckBox(control.text, parent);
+        return new WholeAreaButton<QCheckBox>(control.text, parent);
     case ControlKind::TextBox:
         return makeTextBox(control, parent);
     case ControlKind::Frame:
