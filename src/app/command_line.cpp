@@ -15,6 +15,35 @@ CommandLine refused(const QString& error) {
     return command;
 }
 
+// The option as the user typed it, dashes and all, without a value given
+// with "=".
+QString optionAsTyped(const QString& name, const QStringList& arguments) {
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--"))
+            break;
+        const QString typed = argument.section(u'=', 0, 0);
+        qsizetype dashes = 0;
+        while (dashes < typed.size() && typed.at(dashes) == u'-')
+            ++dashes;
+        if (dashes > 0 && typed.mid(dashes) == name)
+            return typed;
+    }
+    return QStringLiteral("--") + name;
+}
+
+// The parser names an unknown option without its dashes ("Unknown option
+// 'bogus'."), which is not what the user typed.
+QString parseError(const QCommandLineParser& parser, const QStringList& arguments) {
+    QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty())
+        return parser.errorText();
+    for (QString& name : unknown)
+        name = u'\'' + optionAsTyped(name, arguments) + u'\'';
+    if (unknown.size() == 1)
+        return QStringLiteral("Unknown option %1.").arg(unknown.first());
+    return QStringLiteral("Unknown options: %1.").arg(unknown.join(QStringLiteral(", ")));
+}
+
 bool readMonth(const QString& text, ReportRequest& request) {
     static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{2})$"));
     const QRegularExpressionMatch match = form.match(text);
@@ -44,7 +73,7 @@ CommandLine parseReport(const QStringList& arguments) {
     parser.addOptions({month, year, csv, json, help});
     parser.addPositionalArgument(reportCommand, QString());
     if (!parser.parse(arguments))
-        return refused(parser.errorText());
+        return refused(parseError(parser, arguments));
     if (parser.isSet(help)) {
         CommandLine command;
         command.action = CommandLine::Action::ShowHelp;
@@ -92,7 +121,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     parser.addOptions({help, version});
     if (!parser.parse(arguments))
-        return refused(parser.errorText());
+        return refused(parseError(parser, arguments));
     CommandLine command;
     if (parser.isSet(help))
         command.action = CommandLine::Action::ShowHelp;

@@ -14,9 +14,9 @@ std::optional<Alert> LongConnectionWatch::tick(qint64 countedSeconds,
     if (warned_ || !limitMinutes || *limitMinutes <= 0 || seconds_ <= qint64(*limitMinutes) * 60)
         return std::nullopt;
     warned_ = true;
+    const QString limit = *limitMinutes == 1 ? QStringLiteral("1 minute")
+                                             : QStringLiteral("%1 minutes").arg(*limitMinutes);
     return Alert{longConnectionTitle,
-                 QStringLiteral("Connected for %1, longer than %2 minutes; month to date %3")
-                     .arg(formats_.duration(seconds_))
-                     .arg(*limitMinutes)
-                     .arg(formats_.currency(monthToDate))};
+                 QStringLiteral("Connected for %1, longer than %2; month to date %3")
+                     .arg(formats_.duration(seconds_), limit, formats_.currency(monthToDate))};
 }

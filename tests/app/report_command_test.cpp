@@ -107,6 +107,24 @@ TEST_F(CommandLineTest, AWrongCommandLineEndsWithOneLineAndCodeTwo) {
     }
 }
 
+TEST_F(CommandLineTest, AnUnknownOptionIsNamedAsTyped) {
+    struct Case {
+        QStringList arguments;
+        QByteArray said;
+    };
+    for (const Case& c : {
+             Case{{"--bogus"}, "Unknown option '--bogus'."},
+             Case{{"-bogus"}, "Unknown option '-bogus'."},
+             Case{{"report", "--bogus=3"}, "Unknown option '--bogus'."},
+             Case{{"report", "--csv", "-x", "--why"}, "Unknown options: '-x', '--why'."},
+         }) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ProgramRun result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err, "tarvio: " + c.said + " Try 'tarvio --help'.\n");
+    }
+}
+
 TEST_F(CommandLineTest, HelpAndVersionNeedNoDisplay) {
     const ProgramRun version = run({"--version"});
     EXPECT_EQ(version.exitCode, 0);

@@ -131,7 +131,7 @@ TEST(LongConnectionWatch, WarnsOncePerConnectionAndATickThatCountsNothingEndsIt)
     EXPECT_EQ(alert->title, longConnectionTitle);
     EXPECT_EQ(
         alert->text,
-        QStringLiteral("Connected for 00:01:05, longer than 1 minutes; month to date 3,50\u00A0€"));
+        QStringLiteral("Connected for 00:01:05, longer than 1 minute; month to date 3,50\u00A0€"));
     EXPECT_EQ(run(100), 0);
 
     EXPECT_FALSE(watch.tick(0, 1, 3.5)) << "the line went idle";
@@ -139,6 +139,20 @@ TEST(LongConnectionWatch, WarnsOncePerConnectionAndATickThatCountsNothingEndsIt)
     EXPECT_EQ(run(13), 1) << "a new connection";
     EXPECT_FALSE(watch.tick(0, std::nullopt, 0));
     EXPECT_EQ(run(1000, std::nullopt), 0) << "no limit";
+}
+
+TEST(LongConnectionWatch, NamesTheLimitInTheSingularOnlyForOneMinute) {
+    const LocaleFormats formats(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const auto& [limitMinutes, named] :
+         {std::pair{1, "longer than 1 minute;"}, std::pair{2, "longer than 2 minutes;"},
+          std::pair{90, "longer than 90 minutes;"}}) {
+        SCOPED_TRACE(named);
+        LongConnectionWatch watch(formats);
+        std::optional<Alert> alert;
+        while (!alert)
+            alert = watch.tick(5, limitMinutes, 0);
+        EXPECT_TRUE(alert->text.contains(QLatin1String(named))) << qPrintable(alert->text);
+    }
 }
 
 // ---- Month to date ----
