@@ -120,6 +120,36 @@ TEST_F(MainWindowTest, StartWithoutAClientWindowLaunchesItEachTime) {
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
+TEST_F(MainWindowTest, StartWithOnlyOtherWindowsLaunchesTheClient) {
+    // Near misses: the client's names elsewhere in the title, or cut short.
+    const char* const titles[] = {"Notepad",      "My WinCIM notes", " WinCIM", "WinCI",
+                                  "CompuTrace +", "Compu",           "",        "Tarvio"};
+    WindowId id = 70;
+    for (const char* title : titles)
+        desktop.add(id++, QString::fromLatin1(title));
+    MainWindow& main = open();
+    click("Command1");
+
+    EXPECT_EQ(launcher.launched, QStringList{"wincim.exe 1"});
+    EXPECT_TRUE(main.isMetering());
+    id = 70;
+    for (const char* title : titles)
+        EXPECT_EQ(desktop.titleOf(id++), QString::fromLatin1(title)) << "no title is marked";
+}
+
+TEST_F(MainWindowTest, PauseBeforeStartThenResumeMetersWithoutLaunchingTheClient) {
+    MainWindow& main = open();
+    click("Command4");
+    EXPECT_EQ(caption("Command4"), QStringLiteral("&Resume"));
+    EXPECT_FALSE(main.isMetering());
+
+    click("Command4");
+    EXPECT_EQ(caption("Command4"), QStringLiteral("&Pause"));
+    EXPECT_TRUE(main.isMetering());
+    EXPECT_TRUE(launcher.launched.isEmpty()) << "no client window is open, and none is launched";
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
 TEST_F(MainWindowTest, StartShowsZeroBandTimesUntilTheNextCountedTick) {
     open();
     countExtendedTime(2);
