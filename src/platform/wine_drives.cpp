@@ -34,8 +34,15 @@ DriveFolderSetup linkToWine(const QString& driveFolder, const QString& winePrefi
     const QString wineDrives = winePrefix + u'/' + dosdevices;
     if (!QDir().mkpath(QFileInfo(driveFolder).path()) || !QFile::link(wineDrives, driveFolder))
         return DriveFolderSetup::Failed;
-    return addMissingWineDriveC(wineDrives) ? DriveFolderSetup::LinkedToWine
-                                            : DriveFolderSetup::Failed;
+    if (!addMissingWineDriveC(wineDrives))
+        return DriveFolderSetup::Failed;
+    // The default journal folder c:\data\ must be there for the first Save
+    // to write; made once, with the link, and never again after.
+    // Only inside a c: that leads somewhere: never a folder in the drive map.
+    const QDir driveC(wineDrives + QStringLiteral("/c:"));
+    if (driveC.exists())
+        driveC.mkdir(QStringLiteral("data"));
+    return DriveFolderSetup::LinkedToWine;
 }
 
 QByteArray situation(const QString& driveFolder, const QString& winePrefix) {

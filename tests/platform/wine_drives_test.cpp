@@ -64,11 +64,16 @@ TEST_F(WineDrivesTest, FirstStartSharesTheDrivesOfTheWinePrefixAndAddsNothingToT
     EXPECT_EQ(QFileInfo(paths.toNative(QStringLiteral("c:\\windows\\"))).canonicalFilePath(),
               prefix() + QStringLiteral("/drive_c/windows"))
         << "c: is Wine's c:";
-    EXPECT_EQ(prefixEntries(), wineHad) << "no folder made in Wine's c:, no link changed";
+    QStringList withJournalFolder = wineHad;
+    withJournalFolder << prefix() + QStringLiteral("/drive_c/data -> ");
+    withJournalFolder.sort();
+    EXPECT_EQ(prefixEntries(), withJournalFolder)
+        << "only the default journal folder made in Wine's c:, no link changed";
     EXPECT_FALSE(QFileInfo::exists(ownDriveC())) << "no folder of Tarvio's own";
 
+    ASSERT_TRUE(QDir(prefix() + QStringLiteral("/drive_c/data")).removeRecursively());
     EXPECT_EQ(setUp(prefix()), DriveFolderSetup::Ready) << "the next start finds it in place";
-    EXPECT_EQ(prefixEntries(), wineHad);
+    EXPECT_EQ(prefixEntries(), wineHad) << "a journal folder the user removed stays removed";
 }
 
 TEST_F(WineDrivesTest, OfTheLinksWineLacksOnlyCIsAdded) {
@@ -80,7 +85,6 @@ TEST_F(WineDrivesTest, OfTheLinksWineLacksOnlyCIsAdded) {
     EXPECT_EQ(linkText(wineDrive("c:")), QStringLiteral("../drive_c"))
         << "relative, as Wine itself makes it";
     EXPECT_FALSE(QFileInfo(wineDrive("z:")).isSymLink()) << "a z: the user removed stays away";
-    EXPECT_FALSE(QFileInfo::exists(prefix() + QStringLiteral("/drive_c/data")));
 }
 
 TEST_F(WineDrivesTest, AnUpperCaseOrDanglingCOfWinesIsLeftAsItIs) {
