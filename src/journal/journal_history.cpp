@@ -1,19 +1,26 @@
 #include "journal/journal_history.h"
 
 #include "journal/journal_fields.h"
+#include "platform/file_primitives.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int fieldCount = 5;
 constexpr qint64 secondsPerDay = 24 * 60 * 60;
-// Far more than a lifetime of periods; a larger file is not a journal.
-constexpr qint64 largestJournal = 64 * 1024 * 1024;
+// Far longer than any line the journal writer makes; a longer one is read no
+// further than this, so that a file without line breaks cannot fill the memory.
+constexpr qint64 longestLine = 4096;
 
 const QString journalSuffix = QStringLiteral(".tvc");
 
@@ -24,12 +31,11 @@ struct JournalFile {
         archiveMonth; // the first day of the month it is named for; invalid for the current journal
 };
 
-// One line on its way to a record: every field but the date is read at once;
-// the date waits until the order of its numbers in this file is known. The
-// text is a view into the file's text, which outlives it.
+// A line that is read field by field; the date waits for the order of the
+// file's dates.
 struct PendingLine {
     int number = 0;
-    QStringView text;
+    QString text;
     std::optional<DateNumbers> date;
     JournalRecord record;
     QString problem;
@@ -47,28 +53,64 @@ QString decodeLine(QByteArrayView bytes) {
     return text;
 }
 
-// The text of a file: UTF-8 where the whole file is, else each line on its own.
-QString decodedText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString whole = utf8(bytes);
-    if (utf8.hasError()) {
-        whole.clear();
-        qsizetype start = 0;
-        while (start <= bytes.size()) {
-            qsizetype end = bytes.indexOf('\n', start);
-            if (end < 0)
-                end = bytes.size();
-            if (start > 0)
-                whole += u'\n';
-            whole += decodeLine(QByteArrayView(bytes).sliced(start, end - start));
-            start = end + 1;
+// The lines of a journal, read a piece at a time, so that a journal of any
+// size is read whole without being held whole. Each line is UTF-8 where it
+// is that and Latin-1 where it is not; blank lines are passed over but
+// counted.
+class JournalLines {
+public:
+    struct Line {
+        int number = 0;
+        QString text;
+        bool tooLong = false;
+    };
+
+    // Reads from the start of the device up to `end` (all of it where negative).
+    JournalLines(QIODevice& device, qint64 end) : device_(device), end_(end) {
+        device_.seek(0);
+        buffer_.resize(longestLine + 1);
+    }
+
+    bool next(Line& line) {
+        while (!atEnd()) {
+            const qint64 length = device_.readLine(buffer_.data(), buffer_.size());
+            if (length <= 0)
+                break;
+            QByteArrayView bytes(buffer_.constData(), length);
+            line.tooLong = !bytes.endsWith('\n') && !device_.atEnd() && length == longestLine;
+            if (line.tooLong)
+                skipRestOfLine();
+            if (number_ == 0 && bytes.startsWith("\xEF\xBB\xBF"))
+                bytes = bytes.sliced(3);
+            ++number_;
+            if (bytes.endsWith('\n'))
+                bytes.chop(1);
+            if (bytes.endsWith('\r'))
+                bytes.chop(1);
+            line.number = number_;
+            line.text = decodeLine(bytes);
+            if (line.tooLong || !line.text.trimmed().isEmpty())
+                return true; // an empty line holds no period
+        }
+        return false;
+    }
+
+    qint64 position() const { return device_.pos(); }
+
+private:
+    bool atEnd() const { return device_.atEnd() || (end_ >= 0 && device_.pos() >= end_); }
+
+    void skipRestOfLine() {
+        char c = 0;
+        while (device_.getChar(&c) && c != '\n') {
         }
     }
-    if (whole.startsWith(QChar(0xFEFF)))
-        whole.remove(0, 1);
-    return whole;
-}
+
+    QIODevice& device_;
+    qint64 end_;
+    QByteArray buffer_;
+    int number_ = 0;
+};
 
 // Other scripts' digits and marks, which the readers take only as ASCII.
 bool needsPlainDigits(QStringView text) {
@@ -79,18 +121,32 @@ bool needsPlainDigits(QStringView text) {
     });
 }
 
-PendingLine readFields(int number, QStringView text, const JournalFieldReader& reader) {
+QString plainField(QStringView field) {
+    return needsPlainDigits(field) ? withPlainDigits(field) : field.toString();
+}
+
+QString quoted(QStringView field) {
+    return u'"' + field.toString() + u'"';
+}
+
+QStringView dateField(QStringView text) {
+    const qsizetype tab = text.indexOf(u'\t');
+    return tab < 0 ? text : text.first(tab);
+}
+
+PendingLine readFields(int number, QString text, const JournalFieldReader& reader) {
     PendingLine line;
     line.number = number;
-    line.text = text;
+    line.text = std::move(text);
     QStringView fields[fieldCount];
     qsizetype count = 0;
-    for (qsizetype start = 0; start <= text.size();) {
-        qsizetype end = text.indexOf(u'\t', start);
+    const QStringView all = line.text;
+    for (qsizetype start = 0; start <= all.size();) {
+        qsizetype end = all.indexOf(u'\t', start);
         if (end < 0)
-            end = text.size();
+            end = all.size();
         if (count < fieldCount)
-            fields[count] = text.sliced(start, end - start);
+            fields[count] = all.sliced(start, end - start);
         ++count;
         start = end + 1;
     }
@@ -101,18 +157,13 @@ PendingLine readFields(int number, QStringView text, const JournalFieldReader& r
         return line;
     }
     QString plain[fieldCount];
-    for (qsizetype i = 0; i < fieldCount; ++i) {
-        if (needsPlainDigits(fields[i])) {
-            plain[i] = withPlainDigits(fields[i]);
-            fields[i] = plain[i];
-        }
-    }
-    line.date = splitDateNumbers(fields[0]);
-    const std::optional<qint64> end = reader.clockSeconds(fields[1]);
-    const std::optional<qint64> high = reader.clockSeconds(fields[2]);
-    const std::optional<qint64> low = reader.clockSeconds(fields[3]);
-    const std::optional<qint64> cost = reader.moneyHundredths(fields[4]);
-    const auto quoted = [](QStringView field) { return u'"' + field.toString() + u'"'; };
+    for (qsizetype i = 0; i < fieldCount; ++i)
+        plain[i] = plainField(fields[i]);
+    line.date = reader.dateNumbers(plain[0]);
+    const std::optional<qint64> end = reader.clockSeconds(plain[1]);
+    const std::optional<qint64> high = reader.clockSeconds(plain[2]);
+    const std::optional<qint64> low = reader.clockSeconds(plain[3]);
+    const std::optional<qint64> cost = reader.moneyHundredths(plain[4]);
     if (!line.date)
         line.problem = QStringLiteral("the date %1 is not a date").arg(quoted(fields[0]));
     else if (!end || *end >= secondsPerDay)
@@ -124,6 +175,9 @@ PendingLine readFields(int number, QStringView text, const JournalFieldReader& r
         line.problem = QStringLiteral("the low-cost time %1 is not a time").arg(quoted(fields[3]));
     else if (!cost)
         line.problem = QStringLiteral("the cost %1 is not an amount").arg(quoted(fields[4]));
+    else if (*cost < 0)
+        // The meter never counts below zero: such a line was made by hand.
+        line.problem = QStringLiteral("the cost %1 is below zero").arg(quoted(fields[4]));
     if (!line.problem.isEmpty())
         return line;
     line.record.endSeconds = int(*end);
@@ -133,114 +187,148 @@ PendingLine readFields(int number, QStringView text, const JournalFieldReader& r
     return line;
 }
 
-// The order in which this file writes its dates: the one that reads the most
-// of its dates within the file's bounds, the locale's own where several do.
-DateOrder fileDateOrder(const QList<PendingLine>& lines, const QList<DateOrder>& orders,
-                        const DateBounds& bounds) {
-    DateOrder best = orders.front();
-    qsizetype bestCount = -1;
-    for (const DateOrder order : orders) {
-        const qsizetype count =
-            std::count_if(lines.begin(), lines.end(), [&](const PendingLine& l) {
-                if (!l.problem.isEmpty())
-                    return false;
-                const QDate date = dateInOrder(*l.date, order, bounds);
-                return date.isValid() && bounds.contains(date);
-            });
-        if (count > bestCount) {
-            best = order;
-            bestCount = count;
+// The one order in which a file writes its dates, learnt from all of its
+// dates whose numbers leave the order open: the order that reads the most of
+// them as dates at all (a day past the twelfth settles it), then the most
+// within the file's bounds, then the locale's own. Where orders still tie and
+// the locale's is not among them, no order is settled, and a date that the
+// tied orders read differently is reported.
+class FileDateOrder {
+public:
+    FileDateOrder(const QList<DateOrder>& orders, const DateBounds& bounds, const QDate& today)
+        : orders_(orders), tallies_(orders.size()), bounds_(bounds), today_(today) {}
+
+    void count(const DateNumbers& numbers) {
+        if (numbers.fixedOrder)
+            return;
+        for (qsizetype i = 0; i < orders_.size(); ++i) {
+            const QDate date = dateInOrder(numbers, orders_[i], today_);
+            if (!date.isValid())
+                continue;
+            ++tallies_[i].valid;
+            if (bounds_.contains(date))
+                ++tallies_[i].inBounds;
         }
     }
-    return best;
-}
 
-// The line's date: the file's order where that reads it within the bounds,
-// else the one reading that any order gives within them, else the one date
-// that the numbers can mean at all. Two meanings are not chosen between.
-void settleDate(PendingLine& line, DateOrder fileOrder, const QList<DateOrder>& orders,
-                const DateBounds& bounds) {
-    const QDate own = dateInOrder(*line.date, fileOrder, bounds);
-    if (own.isValid() && bounds.contains(own)) {
-        line.record.date = own;
-        return;
+    void settle() {
+        Tally best;
+        for (const Tally& tally : tallies_)
+            best = std::max(best, tally);
+        for (qsizetype i = 0; i < orders_.size(); ++i) {
+            if (tallies_[i] == best)
+                chosen_.append(orders_[i]);
+        }
+        if (chosen_.contains(orders_.front()))
+            chosen_ = {orders_.front()};
     }
-    QList<QDate> inBounds;
-    QList<QDate> valid;
-    for (const DateOrder order : orders) {
-        const QDate date = dateInOrder(*line.date, order, bounds);
-        if (!date.isValid())
-            continue;
-        if (!valid.contains(date))
-            valid.append(date);
-        if (bounds.contains(date) && !inBounds.contains(date))
-            inBounds.append(date);
-    }
-    const QString dateText = line.text.first(line.text.indexOf(u'\t')).toString();
-    if (inBounds.size() == 1)
-        line.record.date = inBounds.front();
-    else if (inBounds.size() > 1)
-        line.problem =
-            QStringLiteral("the date \"%1\" can be read in more than one way").arg(dateText);
-    else if (valid.size() == 1)
-        line.record.date = valid.front();
-    else if (valid.size() > 1)
-        line.problem =
-            QStringLiteral("the date \"%1\" can be read in more than one way").arg(dateText);
-    else
-        line.problem = QStringLiteral("the date \"%1\" is not a date").arg(dateText);
-}
 
-void readJournalText(const QByteArray& bytes, const JournalFile& file,
-                     const JournalFieldReader& reader, const QList<DateOrder>& orders,
-                     JournalHistory& history) {
+    // The line's date in the file's order; a problem where it has none.
+    void read(PendingLine& line) const {
+        const DateNumbers& numbers = *line.date;
+        QList<QDate> readings;
+        for (const DateOrder order : numbers.fixedOrder ? QList{*numbers.fixedOrder} : chosen_) {
+            const QDate date = dateInOrder(numbers, order, today_);
+            if (date.isValid() && !readings.contains(date))
+                readings.append(date);
+        }
+        const QString text = quoted(dateField(line.text));
+        if (readings.size() == 1)
+            line.record.date = readings.front();
+        else if (readings.size() > 1)
+            line.problem = QStringLiteral("the date %1 can be read in more than one way").arg(text);
+        else if (readsInAnyOrder(numbers))
+            line.problem =
+                QStringLiteral("the date %1 does not fit the order of the other dates of the file")
+                    .arg(text);
+        else
+            line.problem = QStringLiteral("the date %1 is not a date").arg(text);
+    }
+
+private:
+    struct Tally {
+        qsizetype valid = 0;
+        qsizetype inBounds = 0;
+        auto operator<=>(const Tally&) const = default;
+    };
+
+    bool readsInAnyOrder(const DateNumbers& numbers) const {
+        return std::any_of(orders_.begin(), orders_.end(), [&](DateOrder order) {
+            return dateInOrder(numbers, order, today_).isValid();
+        });
+    }
+
+    QList<DateOrder> orders_;
+    QList<Tally> tallies_;
+    DateBounds bounds_;
+    QDate today_;
+    QList<DateOrder> chosen_;
+};
+
+struct Reading {
+    const JournalFieldReader& reader;
+    const QList<DateOrder>& orders;
+    QDate today;
+};
+
+// Twice through the lines: once for the order of the dates, once for the
+// records, so that the lines need not be held between the two.
+void readJournalLines(QIODevice& device, const JournalFile& file, const Reading& reading,
+                      JournalHistory& history) {
     history.journalFiles.append(file.name);
-    const QString text = decodedText(bytes);
-
-    QList<PendingLine> lines;
-    lines.reserve(text.size() / 40);
-    int number = 0;
-    for (qsizetype start = 0; start < text.size();) {
-        qsizetype end = text.indexOf(u'\n', start);
-        if (end < 0)
-            end = text.size();
-        QStringView lineText = QStringView(text).sliced(start, end - start);
-        start = end + 1;
-        ++number;
-        if (lineText.endsWith(u'\r'))
-            lineText.chop(1);
-        if (lineText.trimmed().isEmpty())
-            continue; // an empty line holds no period
-        lines.append(readFields(number, lineText, reader));
+    FileDateOrder order(reading.orders, file.bounds, reading.today);
+    JournalLines::Line line;
+    JournalLines first(device, -1);
+    while (first.next(line)) {
+        if (line.tooLong)
+            continue;
+        if (const auto numbers = reading.reader.dateNumbers(plainField(dateField(line.text))))
+            order.count(*numbers);
     }
-    const DateOrder order = fileDateOrder(lines, orders, file.bounds);
-    for (PendingLine& line : lines) {
-        if (line.problem.isEmpty())
-            settleDate(line, order, orders, file.bounds);
-        if (line.problem.isEmpty())
-            history.records.append(line.record);
+    order.settle();
+    // Lines appended meanwhile wait for the next reading, which sees them whole.
+    JournalLines second(device, first.position());
+    while (second.next(line)) {
+        if (line.tooLong) {
+            history.unreadableLines.append(
+                {file.name, line.number, QStringLiteral("the line is longer than any journal line"),
+                 line.text.left(80)});
+            continue;
+        }
+        PendingLine pending = readFields(line.number, std::move(line.text), reading.reader);
+        if (pending.problem.isEmpty())
+            order.read(pending);
+        if (pending.problem.isEmpty())
+            history.records.append(pending.record);
         else
             history.unreadableLines.append(
-                {file.name, line.number, line.problem, line.text.toString()});
+                {file.name, pending.number, pending.problem, pending.text});
     }
 }
 
-void readJournalFile(const QDir& directory, const JournalFile& file,
-                     const JournalFieldReader& reader, const QList<DateOrder>& orders,
+// Opened without waiting and only as a regular file (or a link to one), so
+// that a FIFO or a device named like a journal cannot hold up the reader.
+void readJournalFile(const QDir& directory, const JournalFile& file, const Reading& reading,
                      JournalHistory& history) {
-    QFile input(directory.filePath(file.name));
-    if (input.size() > largestJournal) {
+    const QString path = directory.filePath(file.name);
+    const int fd = openRegularFile(path, O_RDONLY);
+    QFile input;
+    if (fd < 0 || !input.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const QString why = fd < 0 && errno == EINVAL
+                                ? QStringLiteral("it is not a regular file")
+                                : QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
         history.unreadableLines.append(
-            {file.name, 0, QStringLiteral("the file is too large to be a journal"), QString()});
+            {file.name, 0, QStringLiteral("%1 cannot be read: %2").arg(path, why), QString()});
         return;
     }
-    if (!input.open(QIODevice::ReadOnly)) {
+    readJournalLines(input, file, reading, history);
+    if (input.error() != QFileDevice::NoError)
         history.unreadableLines.append(
-            {file.name, 0, QStringLiteral("cannot be read: %1").arg(input.errorString()),
+            {file.name, 0,
+             QStringLiteral("%1 could not be read to its end: %2").arg(path, input.errorString()),
              QString()});
-        return;
-    }
-    readJournalText(input.readAll(), file, reader, orders, history);
 }
 
 JournalFile journalFileNamed(const QString& name, const QString& baseName, const QDate& today) {
@@ -304,12 +392,9 @@ std::optional<ArchiveMonth> archiveMonthOfName(const QString& fileName, const QS
     archive.month = QStringView(digits).first(digits.size() - 2).toInt();
     if (archive.month > 12)
         return std::nullopt;
-    const int twoDigits = QStringView(digits).last(2).toInt();
-    // The latest year of those digits whose month is not after this one.
-    archive.year = today.year() / 100 * 100 + twoDigits;
-    if (archive.year > today.year() ||
-        (archive.year == today.year() && archive.month > today.month()))
-        archive.year -= 100;
+    // Read in the same window around today as the years of the dates, so
+    // that an archive made while the clock was set ahead keeps its year.
+    archive.year = yearOfTwoDigits(QStringView(digits).last(2).toInt(), today);
     return archive;
 }
 
@@ -334,8 +419,9 @@ JournalHistory readJournalHistory(const JournalLocation& location, const QLocale
     const QDir directory(location.directory);
     const QList<DateOrder> orders = dateOrdersFor(locale);
     const JournalFieldReader reader(locale);
+    const Reading reading{reader, orders, today};
     for (const JournalFile& file : journalFiles(directory, location.baseName, today))
-        readJournalFile(directory, file, reader, orders, history);
+        readJournalFile(directory, file, reading, history);
     sortRecords(history);
     return history;
 }
@@ -361,6 +447,11 @@ QString unreadableSummary(const JournalHistory& history) {
 
 void readJournalBytes(const QByteArray& bytes, const QString& fileName, const QLocale& locale,
                       const QDate& today, JournalHistory& history) {
-    readJournalText(bytes, journalFileNamed(fileName, QStringLiteral("cost"), today),
-                    JournalFieldReader(locale), dateOrdersFor(locale), history);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const JournalFieldReader reader(locale);
+    const QList<DateOrder> orders = dateOrdersFor(locale);
+    readJournalLines(buffer, journalFileNamed(fileName, QStringLiteral("cost"), today),
+                     Reading{reader, orders, today}, history);
 }
