@@ -6,7 +6,10 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The program run as a user runs it from a shell: no display, its own config
 // and data folders, a German locale, and the journals of the fixture folder.
@@ -32,12 +35,13 @@ protected:
                         .write(settingsSection, QStringLiteral("File"), directory));
     }
 
-    ProgramRun run(const QStringList& arguments) const {
+    ProgramRun run(const QStringList& arguments,
+                   const QString& locale = QStringLiteral("de_DE.UTF-8")) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+        env.insert(QStringLiteral("LC_ALL"), locale);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath("config"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath("data"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDirectory());
@@ -105,6 +109,55 @@ TEST_F(CommandLineTest, AWrongCommandLineEndsWithOneLineAndCodeTwo) {
         EXPECT_TRUE(result.out.isEmpty());
         EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
     }
+}
+
+TEST_F(CommandLineTest, ALineBreakInAnArgumentIsRefusedOnOneLine) {
+    for (const QStringList& arguments :
+         {QStringList{"report", "--month", "2025-11\n"}, QStringList{"report", "--year", "2025\n"},
+          QStringList{"report", "--month", "2025-11\nx"}, QStringList{"report", "a\nb"},
+          QStringList{"--bo\ngus"}, QStringList{"report", "--bo\ngus"}}) {
+        const ProgramRun result = run(arguments);
+        EXPECT_EQ(result.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.out.isEmpty());
+        EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
+    }
+}
+
+// A fresh machine: no locale set, so the C locale's "25 Dec 2026" dates.
+TEST_F(CommandLineTest, ReadsTheJournalItWroteUnderCUtf8) {
+    QTemporaryDir data;
+    QFile journal(data.filePath(QStringLiteral("cost.tvc")));
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write("25 Dec 2026\t19:43:21\t00:10:05\t00:00:00\t1.53\r\n");
+    journal.close();
+    useDataDirectory(data.path() + u'/');
+    const ProgramRun result = run({"report", "--month", "2026-12", "--csv"}, "C.UTF-8");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains("2026-12-25,1.53,0:10:05")) << result.out.toStdString();
+}
+
+TEST_F(CommandLineTest, AFifoInTheJournalsPlaceIsNamedNotWaitedFor) {
+    QTemporaryDir data;
+    const QString fifo = data.filePath(QStringLiteral("cost.tvc"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    useDataDirectory(data.path() + u'/');
+    const ProgramRun result = run({"report", "--csv"});
+    if (result.exitCode == -1) {
+        // Lets a reader stuck in open() go.
+        ::close(::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK));
+    }
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.err.contains(QFile::encodeName(fifo))) << result.err.toStdString();
+    EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
+}
+
+TEST_F(CommandLineTest, BeforeTheFirstStartThereAreNoPeriods) {
+    ASSERT_TRUE(QFile::remove(home.filePath("config/tarvio/info.ini")));
+    const ProgramRun result = run({"report", "--csv"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+    EXPECT_EQ(result.out, QByteArray("period,cost,connect_time,high_time,low_time,periods\r\n"));
 }
 
 TEST_F(CommandLineTest, HelpAndVersionNeedNoDisplay) {
