@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 #include <sys/types.h>
 
 // The small steps on native files that the program's own writers share.
@@ -15,6 +16,12 @@ bool writeAll(int fd, const QByteArray& bytes);
 // refused (errno EINVAL). A file made by the open gets the mode given.
 // The descriptor, or -1 with errno set (ENOENT where there is no file).
 int openRegularFile(const QString& nativePath, int flags, mode_t mode = 0600);
+
+// The whole of a regular file (or a link to one) of at most maxSize bytes,
+// opened as openRegularFile opens it. Nothing, with errno set, where there is
+// no file (ENOENT), it is no regular file (EINVAL), it is larger (EFBIG) or it
+// cannot be read.
+std::optional<QByteArray> readRegularFile(const QString& nativePath, qint64 maxSize);
 
 // Syncs a folder, so that a rename or a removal in it survives a power cut. A
 // file system that cannot sync folders (some network and FUSE ones) says so

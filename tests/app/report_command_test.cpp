@@ -1,3 +1,4 @@
+#include "fakes/fifo_in_place.h"
 #include "fakes/qt_printers.h"
 #include "platform/single_instance.h"
 #include "settings/settings_file.h"
@@ -6,10 +7,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // The program run as a user runs it from a shell: no display, its own config
 // and data folders, a German locale, and the journals of the fixture folder.
@@ -139,17 +137,14 @@ TEST_F(CommandLineTest, ReadsTheJournalItWroteUnderCUtf8) {
 
 TEST_F(CommandLineTest, AFifoInTheJournalsPlaceIsNamedNotWaitedFor) {
     QTemporaryDir data;
-    const QString fifo = data.filePath(QStringLiteral("cost.tvc"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const FifoInPlace fifo(data.filePath(QStringLiteral("cost.tvc")));
+    ASSERT_TRUE(fifo.isMade());
     useDataDirectory(data.path() + u'/');
-    const ProgramRun result = run({"report", "--csv"});
-    if (result.exitCode == -1) {
-        // Lets a reader stuck in open() go.
-        ::close(::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK));
-    }
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(result.err.contains(QFile::encodeName(fifo))) << result.err.toStdString();
-    EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
+    const auto result = fifo.withoutWaiting([&] { return run({"report", "--csv"}); });
+    ASSERT_TRUE(result) << "the report waits for the FIFO";
+    EXPECT_EQ(result->exitCode, 0);
+    EXPECT_TRUE(result->err.contains(QFile::encodeName(fifo.path()))) << result->err.toStdString();
+    EXPECT_EQ(result->err.count('\n'), 1) << result->err.toStdString();
 }
 
 TEST_F(CommandLineTest, BeforeTheFirstStartThereAreNoPeriods) {

@@ -1,3 +1,4 @@
+#include "fakes/fifo_in_place.h"
 #include "fakes/qt_printers.h"
 #include "journal/journal_history.h"
 #include "platform/locale_formats.h"
@@ -5,13 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <chrono>
-#include <fcntl.h>
-#include <future>
 #include <gtest/gtest.h>
 #include <ostream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 void PrintTo(const JournalRecord& record, std::ostream* out) {
     *out << record.date.toString(Qt::ISODate).toStdString() << " end " << record.endSeconds
@@ -280,21 +276,15 @@ TEST(JournalHistory, AJournalOfAnySizeIsReadWhole) {
 
 TEST(JournalHistory, AFifoInAJournalsPlaceIsReportedNotWaitedFor) {
     DataDirectory data;
-    const QString fifo = data.path() + QStringLiteral("/cost.tvc");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const FifoInPlace fifo(data.path() + QStringLiteral("/cost.tvc"));
+    ASSERT_TRUE(fifo.isMade());
     data.write(QStringLiteral("cost1126.tvc"), "01.11.26\t23:59:59\t01:00:00\t00:00:00\t1,00\r\n");
-    auto reading = std::async(std::launch::async, [&] { return data.read(german); });
-    if (reading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-        // Lets a reader stuck in open() go, so that the test ends with its failure.
-        const int writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK);
-        ::close(writer);
-        FAIL() << "the reader waits for the FIFO";
-    }
-    const JournalHistory history = reading.get();
-    EXPECT_EQ(history.records.size(), 1);
-    ASSERT_EQ(history.unreadableLines.size(), 1);
-    EXPECT_EQ(history.unreadableLines.front().fileName, QStringLiteral("cost.tvc"));
-    EXPECT_TRUE(history.unreadableLines.front().reason.contains(fifo));
+    const auto history = fifo.withoutWaiting([&] { return data.read(german); });
+    ASSERT_TRUE(history) << "the reader waits for the FIFO";
+    EXPECT_EQ(history->records.size(), 1);
+    ASSERT_EQ(history->unreadableLines.size(), 1);
+    EXPECT_EQ(history->unreadableLines.front().fileName, QStringLiteral("cost.tvc"));
+    EXPECT_TRUE(history->unreadableLines.front().reason.contains(fifo.path()));
 }
 
 TEST(JournalHistory, ALinesOwnDateDecidesItsMonth) {
