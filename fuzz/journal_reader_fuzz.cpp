@@ -101,7 +101,7 @@ void checkWrittenPeriod(const uint8_t* data, size_t size) {
     period.endSeconds = int(b % 86400);
     period.highSeconds = qint64(a >> 20) % (1000 * 3600);
     period.lowSeconds = qint64(b >> 20) % (1000 * 3600);
-    period.costHundredths = qint64(a ^ b) % 100000000;
+    period.costHundredths = qint64((a ^ b) % 100000000); // the meter never counts below zero
 
     const LocaleFormats formats(locale);
     const QStringList fields{formats.shortDate(period.date), formats.longTime(period.endSeconds),

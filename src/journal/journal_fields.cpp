@@ -333,6 +333,19 @@ QChar firstOf(const QString& text) {
 
 constexpr int yearsAhead = 10;
 
+// The window around this year, for callers that have the year at hand.
+int yearOfTwoDigitsIn(int twoDigits, int thisYear) {
+    const int latest = thisYear + yearsAhead;
+    int year = latest / 100 * 100 + twoDigits;
+    if (year > latest)
+        year -= 100;
+    return year;
+}
+
+bool isInYearWindowOf(int year, int thisYear) {
+    return year > thisYear + yearsAhead - 100 && year <= thisYear + yearsAhead;
+}
+
 // A short word after the numbers of a date, which some locales write ("25.12.26 г.").
 QStringView withoutTrailingWord(QStringView text) {
     constexpr qsizetype longestWord = 3;
@@ -441,15 +454,11 @@ std::optional<DateNumbers> splitDateNumbers(QStringView text) {
 }
 
 int yearOfTwoDigits(int twoDigits, const QDate& today) {
-    const int latest = today.year() + yearsAhead;
-    int year = latest / 100 * 100 + twoDigits;
-    if (year > latest)
-        year -= 100;
-    return year;
+    return yearOfTwoDigitsIn(twoDigits, today.year());
 }
 
 bool isInYearWindow(int year, const QDate& today) {
-    return year > today.year() + yearsAhead - 100 && year <= today.year() + yearsAhead;
+    return isInYearWindowOf(year, today.year());
 }
 
 QList<DateOrder> dateOrdersFor(const QLocale& locale) {
@@ -490,9 +499,10 @@ QDate dateInOrder(const DateNumbers& numbers, DateOrder order, const QDate& toda
     }
     if (dayDigits > 2 || monthDigits > 2 || (yearDigits != 2 && yearDigits != 4))
         return QDate();
+    const int thisYear = today.year();
     if (yearDigits == 2)
-        year = yearOfTwoDigits(year, today);
-    if (!isInYearWindow(year, today))
+        year = yearOfTwoDigitsIn(year, thisYear);
+    if (!isInYearWindowOf(year, thisYear))
         return QDate();
     return QDate(year, month, day);
 }

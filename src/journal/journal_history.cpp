@@ -42,6 +42,8 @@ struct PendingLine {
 };
 
 QString decodeLine(QByteArrayView bytes) {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(bytes); // the common case, and much the quickest
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8(bytes);
@@ -156,9 +158,15 @@ PendingLine readFields(int number, QString text, const JournalFieldReader& reade
                            .arg(fieldCount);
         return line;
     }
-    QString plain[fieldCount];
-    for (qsizetype i = 0; i < fieldCount; ++i)
-        plain[i] = plainField(fields[i]);
+    QString plainTexts[fieldCount];
+    QStringView plain[fieldCount];
+    for (qsizetype i = 0; i < fieldCount; ++i) {
+        plain[i] = fields[i];
+        if (needsPlainDigits(fields[i])) {
+            plainTexts[i] = withPlainDigits(fields[i]);
+            plain[i] = plainTexts[i];
+        }
+    }
     line.date = reader.dateNumbers(plain[0]);
     const std::optional<qint64> end = reader.clockSeconds(plain[1]);
     const std::optional<qint64> high = reader.clockSeconds(plain[2]);
