@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -319,14 +317,10 @@ void readJournalLines(QIODevice& device, const JournalFile& file, const Reading&
 void readJournalFile(const QDir& directory, const JournalFile& file, const Reading& reading,
                      JournalHistory& history) {
     const QString path = directory.filePath(file.name);
-    const int fd = openRegularFile(path, O_RDONLY);
     QFile input;
-    if (fd < 0 || !input.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        const QString why = fd < 0 && errno == EINVAL
-                                ? QStringLiteral("it is not a regular file")
-                                : QString::fromLocal8Bit(std::strerror(errno));
-        if (fd >= 0)
-            ::close(fd);
+    if (!openRegularForReading(path, input)) {
+        const QString why = errno == EINVAL ? QStringLiteral("it is not a regular file")
+                                            : QString::fromLocal8Bit(std::strerror(errno));
         history.unreadableLines.append(
             {file.name, 0, QStringLiteral("%1 cannot be read: %2").arg(path, why), QString()});
         return;

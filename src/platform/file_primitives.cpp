@@ -39,16 +39,22 @@ int openRegularFile(const QString& nativePath, int flags, mode_t mode) {
     return fd;
 }
 
-std::optional<QByteArray> readRegularFile(const QString& nativePath, qint64 maxSize) {
+bool openRegularForReading(const QString& nativePath, QFile& file) {
     const int fd = openRegularFile(nativePath, O_RDONLY);
     if (fd < 0)
-        return std::nullopt;
-    QFile file;
+        return false;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         errno = EIO;
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+std::optional<QByteArray> readRegularFile(const QString& nativePath, qint64 maxSize) {
+    QFile file;
+    if (!openRegularForReading(nativePath, file))
+        return std::nullopt;
     // Asked for no more than the file holds, and one byte past the largest size.
     const QByteArray contents = file.read(std::min(file.size(), maxSize) + 1);
     if (file.error() != QFileDevice::NoError) {

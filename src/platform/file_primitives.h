@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <optional>
 #include <sys/types.h>
@@ -16,6 +17,10 @@ bool writeAll(int fd, const QByteArray& bytes);
 // refused (errno EINVAL). A file made by the open gets the mode given.
 // The descriptor, or -1 with errno set (ENOENT where there is no file).
 int openRegularFile(const QString& nativePath, int flags, mode_t mode = 0600);
+
+// Opens the file for reading as openRegularFile opens it, so that the file
+// owns the descriptor. False with errno set where it cannot.
+bool openRegularForReading(const QString& nativePath, QFile& file);
 
 // The whole of a regular file (or a link to one) of at most maxSize bytes,
 // opened as openRegularFile opens it. Nothing, with errno set, where there is
