@@ -30,7 +30,7 @@ int nonBlankLines(QByteArray bytes) {
         bytes.remove(0, 3);
     int count = 0;
     for (const QByteArray& line : bytes.split('\n')) {
-        if (line.size() >= longestLine) {
+        if (line.size() > longestLine) {
             ++count;
             continue;
         }

@@ -68,7 +68,7 @@ public:
     // Reads from the start of the device up to `end` (all of it where negative).
     JournalLines(QIODevice& device, qint64 end) : device_(device), end_(end) {
         device_.seek(0);
-        buffer_.resize(longestLine + 1);
+        buffer_.resize(longestLine + 2); // the line, its line break and readLine()'s NUL
     }
 
     bool next(Line& line) {
@@ -77,7 +77,7 @@ public:
             if (length <= 0)
                 break;
             QByteArrayView bytes(buffer_.constData(), length);
-            line.tooLong = !bytes.endsWith('\n') && !device_.atEnd() && length == longestLine;
+            line.tooLong = length > longestLine && !bytes.endsWith('\n');
             if (line.tooLong)
                 skipRestOfLine();
             if (number_ == 0 && bytes.startsWith("\xEF\xBB\xBF"))
