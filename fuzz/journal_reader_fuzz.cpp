@@ -86,11 +86,12 @@ quint64 numberFrom(const uint8_t* data, size_t size, size_t at) {
 
 // One period written in a locale, as the journal writer writes it, read back.
 void checkWrittenPeriod(const uint8_t* data, size_t size) {
-    static const QList<QLocale> locales{QLocale::c(),      QLocale(u"fa_IR"), QLocale(u"bg_BG"),
-                                        QLocale(u"de_DE"), QLocale(u"en_US"), QLocale(u"en_GB"),
-                                        QLocale(u"fr_FR"), QLocale(u"de_CH"), QLocale(u"fi_FI"),
-                                        QLocale(u"nl_NL"), QLocale(u"ko_KR"), QLocale(u"ja_JP"),
-                                        QLocale(u"hi_IN"), QLocale(u"ar_EG"), QLocale(u"hu_HU")};
+    static const QList<QLocale> locales{
+        QLocale::c(),      QLocale(u"fa_IR"), QLocale(u"bg_BG"), QLocale(u"de_DE"),
+        QLocale(u"en_US"), QLocale(u"en_GB"), QLocale(u"fr_FR"), QLocale(u"de_CH"),
+        QLocale(u"fi_FI"), QLocale(u"nl_NL"), QLocale(u"ko_KR"), QLocale(u"ja_JP"),
+        QLocale(u"hi_IN"), QLocale(u"ar_EG"), QLocale(u"hu_HU"), QLocale(u"fr_CA"),
+        QLocale(u"th_TH"), QLocale(u"zh_HK"), QLocale(u"sq_AL")};
     if (size < 1)
         return;
     const QLocale& locale = locales[data[0] % locales.size()];

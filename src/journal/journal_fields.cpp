@@ -15,7 +15,8 @@ bool isDigit(QChar c) {
 
 // Blanks of every kind that a locale puts into dates, times and amounts.
 bool isBlank(QChar c) {
-    return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F) || c == QChar(0x2009);
+    return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F) || c == QChar(0x2009) ||
+           c == QChar(0x200B);
 }
 
 bool isDateSeparator(QChar c) {
@@ -132,14 +133,21 @@ const QList<HalfDayMarker>& everyLocalesMarkers() {
     return markers;
 }
 
-// Takes another locale's marker off the text, where what is left starts or
-// ends with the numbers: a word that only ends like a marker is no marker.
+// Takes another locale's marker off the text where it stands apart from the
+// rest, by a blank or right beside the numbers ("오후 11시", "下午11:59:59"):
+// a word that only ends like a marker is no marker.
 HalfDay takeOtherLocalesHalfDay(QStringView& text) {
+    const auto apart = [](QChar beside) { return isBlank(beside) || isDigit(beside); };
     for (const HalfDayMarker& marker : everyLocalesMarkers()) {
-        QStringView rest = text;
-        if (!takeMarker(rest, marker.text) || rest.isEmpty())
+        const qsizetype size = marker.text.size();
+        if (text.size() <= size)
             continue;
-        if (isDigit(rest.front()) && isDigit(rest.back())) {
+        QStringView rest;
+        if (startsWithText(text, marker.text) && apart(text[size]))
+            rest = text.mid(size).trimmed();
+        else if (endsWithText(text, marker.text) && apart(text[text.size() - size - 1]))
+            rest = text.chopped(size).trimmed();
+        if (!rest.isEmpty() && (isDigit(rest.front()) || isDigit(rest.back()))) {
             text = rest;
             return marker.half;
         }
@@ -149,6 +157,9 @@ HalfDay takeOtherLocalesHalfDay(QStringView& text) {
 
 // Takes a half-day marker off the start or the end of the text.
 HalfDay takeHalfDay(QStringView& text, QStringView amText, QStringView pmText) {
+    // What is left of a time zone that the format put in brackets or after a comma.
+    while (!text.isEmpty() && QStringView(u",()[]").contains(text.back()))
+        text = text.chopped(1).trimmed();
     if (text.isEmpty() || (isDigit(text.front()) && isDigit(text.back())))
         return HalfDay::None;
     if (takeMarker(text, amText) || takeMarker(text, u"a.m.") || takeMarker(text, u"AM"))
@@ -166,9 +177,27 @@ QString timeFormatLetters(const QLocale& locale) {
     for (const QChar c : locale.timeFormat(QLocale::LongFormat)) {
         if (c == u'\'')
             quoted = !quoted;
-        else if (c.isLetter() && (quoted || !QStringView(u"hHmsaApPtz").contains(c)))
+        else if ((c.isLetter() || c.isMark()) &&
+                 (quoted || !QStringView(u"hHmsaApPtz").contains(c)))
             letters += c;
     }
+    return letters;
+}
+
+// The letters of every locale's time format, made once: a journal may hold
+// lines of any locale ("23 h 59 min 59 s", "kl. 23:59:59").
+const QString& everyLocalesTimeLetters() {
+    static const QString letters = [] {
+        QString all;
+        for (const QLocale& locale : QLocale::matchingLocales(
+                 QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+            for (const QChar c : timeFormatLetters(locale)) {
+                if (!all.contains(c))
+                    all += c;
+            }
+        }
+        return all;
+    }();
     return letters;
 }
 
@@ -183,7 +212,7 @@ qsizetype symbolLetters(QStringView text, bool atStart) {
     qsizetype letters = 0;
     qsizetype length = 0;
     if (atStart) {
-        while (length < text.size() && text[length].isLetter())
+        while (length < text.size() && (text[length].isLetter() || text[length].isMark()))
             ++length;
         letters = length;
         if (letters > 0 && length < text.size() && text[length] == u'.')
@@ -191,7 +220,8 @@ qsizetype symbolLetters(QStringView text, bool atStart) {
     } else {
         if (text.endsWith(u'.'))
             ++length;
-        while (length < text.size() && text[text.size() - 1 - length].isLetter()) {
+        while (length < text.size() && (text[text.size() - 1 - length].isLetter() ||
+                                        text[text.size() - 1 - length].isMark())) {
             ++length;
             ++letters;
         }
@@ -509,7 +539,7 @@ QDate dateInOrder(const DateNumbers& numbers, DateOrder order, const QDate& toda
 
 JournalFieldReader::JournalFieldReader(const QLocale& locale)
     : monthNames_(monthNamesOf(locale)), amText_(locale.amText()), pmText_(locale.pmText()),
-      timeLetters_(timeFormatLetters(locale)),
+      timeLetters_(timeFormatLetters(locale) + everyLocalesTimeLetters()),
       currencySymbol_(locale.currencySymbol(QLocale::CurrencySymbol)),
       currencyCode_(locale.currencySymbol(QLocale::CurrencyIsoCode)),
       decimalPoint_(firstOf(withPlainDigits(locale.decimalPoint()))),
@@ -569,7 +599,7 @@ std::optional<qint64> JournalFieldReader::clockSeconds(QStringView text) const {
     if (runs.size() != 3 || runs[1].length > 2 || runs[2].length > 2)
         return std::nullopt;
     for (const QChar c : text) {
-        if (c.isLetter() ? !timeLetters_.contains(c) : c.isNumber() && !isDigit(c))
+        if (c.isLetter() || c.isMark() ? !timeLetters_.contains(c) : c.isNumber() && !isDigit(c))
             return std::nullopt;
     }
     for (int i = 1; i < 3; ++i) {
@@ -652,9 +682,20 @@ std::optional<qint64> JournalFieldReader::moneyHundredths(QStringView text) cons
 QString withPlainDigits(QStringView text) {
     QString plain;
     plain.reserve(text.size());
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         const char16_t code = c.unicode();
-        if (code < 0x80) {
+        // Digits beyond the first plane (Adlam, Chakma) come as surrogate pairs.
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t wide = QChar::surrogateToUcs4(c, text[i + 1]);
+            if (QChar::category(wide) == QChar::Number_DecimalDigit) {
+                plain += QChar(u'0' + QChar::digitValue(wide));
+            } else {
+                plain += c;
+                plain += text[i + 1];
+            }
+            ++i;
+        } else if (code < 0x80) {
             plain += c;
         } else if (c.category() == QChar::Number_DecimalDigit) {
             plain += QChar(u'0' + c.digitValue());

@@ -117,7 +117,7 @@ bool needsPlainDigits(QStringView text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) {
         return c.unicode() >= 0x80 &&
                (c.category() == QChar::Number_DecimalDigit || c.category() == QChar::Other_Format ||
-                c.unicode() == 0x066B || c.unicode() == 0x066C);
+                c.isSurrogate() || c.unicode() == 0x066B || c.unicode() == 0x066C);
     });
 }
 

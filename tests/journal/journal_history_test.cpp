@@ -97,7 +97,18 @@ INSTANTIATE_TEST_SUITE_P(
                     LocalePair{"Korean", QLocale(u"ko_KR"), QLocale(u"ko_KR")},
                     LocalePair{"JapaneseInGerman", QLocale(u"ja_JP"), german},
                     LocalePair{"IndianInGerman", QLocale(u"hi_IN"), german},
-                    LocalePair{"Egyptian", QLocale(u"ar_EG"), QLocale(u"ar_EG")}),
+                    LocalePair{"Egyptian", QLocale(u"ar_EG"), QLocale(u"ar_EG")},
+                    // Words in the time, half-day markers and symbols of other scripts.
+                    LocalePair{"CanadianFrenchInGerman", QLocale(u"fr_CA"), german},
+                    LocalePair{"ThaiInUs", QLocale(u"th_TH"), usEnglish},
+                    LocalePair{"LaoInGerman", QLocale(u"lo_LA"), german},
+                    LocalePair{"HongKongInGerman", QLocale(u"zh_HK"), german},
+                    LocalePair{"NorwegianNynorskInUs", QLocale(u"nn_NO"), usEnglish},
+                    LocalePair{"LowGermanInGerman", QLocale(u"nds_DE"), german},
+                    LocalePair{"Albanian", QLocale(u"sq_AL"), QLocale(u"sq_AL")},
+                    LocalePair{"SinhalaInGerman", QLocale(u"si_LK"), german},
+                    LocalePair{"CapeVerdeanInUs", QLocale(u"kea_CV"), usEnglish},
+                    LocalePair{"ChakmaDigits", QLocale(u"ccp_BD"), QLocale(u"ccp_BD")}),
     [](const testing::TestParamInfo<LocalePair>& row) { return std::string(row.param.name); });
 
 // Every locale reads what every other one writes, the C locale's month names
