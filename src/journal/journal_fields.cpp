@@ -599,7 +599,9 @@ std::optional<qint64> JournalFieldReader::clockSeconds(QStringView text) const {
     if (runs.size() != 3 || runs[1].length > 2 || runs[2].length > 2)
         return std::nullopt;
     for (const QChar c : text) {
-        if (c.isLetter() || c.isMark() ? !timeLetters_.contains(c) : c.isNumber() && !isDigit(c))
+        if (isDigit(c) || c == u':')
+            continue; // the common case first
+        if (c.isLetter() || c.isMark() ? !timeLetters_.contains(c) : c.isNumber())
             return std::nullopt;
     }
     for (int i = 1; i < 3; ++i) {

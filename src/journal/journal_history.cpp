@@ -33,10 +33,14 @@ struct JournalFile {
 // file's dates.
 struct PendingLine {
     int number = 0;
-    QString text;
+    QString text; // kept only where the line has a problem
     std::optional<DateNumbers> date;
     JournalRecord record;
     QString problem;
+    // Where the line lies in the file, so that its text need not be kept
+    // for the rare date that its file's order cannot read.
+    qint64 offset = 0;
+    qsizetype length = 0;
 };
 
 QString decodeLine(QByteArrayView bytes) {
@@ -61,18 +65,20 @@ class JournalLines {
 public:
     struct Line {
         int number = 0;
-        QString text;
+        QByteArrayView bytes; // without the line break; valid until the next line
+        qint64 offset = 0;    // of the bytes in the file
+        QStringView text;     // valid until the next line
         bool tooLong = false;
     };
 
-    // Reads from the start of the device up to `end` (all of it where negative).
-    JournalLines(QIODevice& device, qint64 end) : device_(device), end_(end) {
+    explicit JournalLines(QIODevice& device) : device_(device) {
         device_.seek(0);
         buffer_.resize(longestLine + 2); // the line, its line break and readLine()'s NUL
     }
 
     bool next(Line& line) {
         while (!atEnd()) {
+            qint64 offset = device_.pos();
             const qint64 length = device_.readLine(buffer_.data(), buffer_.size());
             if (length <= 0)
                 break;
@@ -80,15 +86,20 @@ public:
             line.tooLong = length > longestLine && !bytes.endsWith('\n');
             if (line.tooLong)
                 skipRestOfLine();
-            if (number_ == 0 && bytes.startsWith("\xEF\xBB\xBF"))
+            if (number_ == 0 && bytes.startsWith("\xEF\xBB\xBF")) {
                 bytes = bytes.sliced(3);
+                offset += 3;
+            }
             ++number_;
             if (bytes.endsWith('\n'))
                 bytes.chop(1);
             if (bytes.endsWith('\r'))
                 bytes.chop(1);
             line.number = number_;
-            line.text = decodeLine(bytes);
+            line.bytes = bytes;
+            line.offset = offset;
+            decodeInto(bytes);
+            line.text = text_;
             if (line.tooLong || !line.text.trimmed().isEmpty())
                 return true; // an empty line holds no period
         }
@@ -98,7 +109,7 @@ public:
     qint64 position() const { return device_.pos(); }
 
 private:
-    bool atEnd() const { return device_.atEnd() || (end_ >= 0 && device_.pos() >= end_); }
+    bool atEnd() const { return device_.atEnd(); }
 
     void skipRestOfLine() {
         char c = 0;
@@ -106,9 +117,30 @@ private:
         }
     }
 
+    // An ASCII line, the common one, goes into the text kept from line to
+    // line, so that no line costs an allocation of its own.
+    void decodeInto(QByteArrayView bytes) {
+        text_.resize(bytes.size()); // UTF-8 never gives more characters than bytes
+        QChar* const start = text_.data();
+        if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; })) {
+            char16_t* out = reinterpret_cast<char16_t*>(start);
+            for (const char c : bytes)
+                *out++ = char16_t(c);
+            return;
+        }
+        utf8_.resetState();
+        const QChar* const end = utf8_.appendToBuffer(start, bytes);
+        if (utf8_.hasError())
+            text_ = decodeLine(bytes);
+        else
+            text_.truncate(end - start);
+    }
+
     QIODevice& device_;
-    qint64 end_;
     QByteArray buffer_;
+    QString text_;
+    QStringDecoder utf8_{QStringDecoder::Utf8,
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
     int number_ = 0;
 };
 
@@ -121,10 +153,6 @@ bool needsPlainDigits(QStringView text) {
     });
 }
 
-QString plainField(QStringView field) {
-    return needsPlainDigits(field) ? withPlainDigits(field) : field.toString();
-}
-
 QString quoted(QStringView field) {
     return u'"' + field.toString() + u'"';
 }
@@ -134,13 +162,12 @@ QStringView dateField(QStringView text) {
     return tab < 0 ? text : text.first(tab);
 }
 
-PendingLine readFields(int number, QString text, const JournalFieldReader& reader) {
+// The text is kept with the line only where it has a problem.
+PendingLine readFields(int number, QStringView all, const JournalFieldReader& reader) {
     PendingLine line;
     line.number = number;
-    line.text = std::move(text);
     QStringView fields[fieldCount];
     qsizetype count = 0;
-    const QStringView all = line.text;
     for (qsizetype start = 0; start <= all.size();) {
         qsizetype end = all.indexOf(u'\t', start);
         if (end < 0)
@@ -154,6 +181,7 @@ PendingLine readFields(int number, QString text, const JournalFieldReader& reade
         line.problem = QStringLiteral("%1 fields where there should be %2 separated by tabs")
                            .arg(count)
                            .arg(fieldCount);
+        line.text = all.toString();
         return line;
     }
     QString plainTexts[fieldCount];
@@ -184,8 +212,10 @@ PendingLine readFields(int number, QString text, const JournalFieldReader& reade
     else if (*cost < 0)
         // The meter never counts below zero: such a line was made by hand.
         line.problem = QStringLiteral("the cost %1 is below zero").arg(quoted(fields[4]));
-    if (!line.problem.isEmpty())
+    if (!line.problem.isEmpty()) {
+        line.text = all.toString();
         return line;
+    }
     line.record.endSeconds = int(*end);
     line.record.highSeconds = *high;
     line.record.lowSeconds = *low;
@@ -229,26 +259,33 @@ public:
             chosen_ = {orders_.front()};
     }
 
-    // The line's date in the file's order; a problem where it has none.
-    void read(PendingLine& line) const {
+    enum class DateReading { Read, SeveralWays, OutOfOrder, NotADate };
+
+    // The line's date in the file's order.
+    DateReading read(PendingLine& line) const {
         const DateNumbers& numbers = *line.date;
-        QList<QDate> readings;
-        for (const DateOrder order : numbers.fixedOrder ? QList{*numbers.fixedOrder} : chosen_) {
+        QDate first;
+        bool several = false;
+        const auto readIn = [&](DateOrder order) {
             const QDate date = dateInOrder(numbers, order, today_);
-            if (date.isValid() && !readings.contains(date))
-                readings.append(date);
-        }
-        const QString text = quoted(dateField(line.text));
-        if (readings.size() == 1)
-            line.record.date = readings.front();
-        else if (readings.size() > 1)
-            line.problem = QStringLiteral("the date %1 can be read in more than one way").arg(text);
-        else if (readsInAnyOrder(numbers))
-            line.problem =
-                QStringLiteral("the date %1 does not fit the order of the other dates of the file")
-                    .arg(text);
+            if (!date.isValid())
+                return;
+            if (!first.isValid())
+                first = date;
+            else if (date != first)
+                several = true;
+        };
+        if (numbers.fixedOrder)
+            readIn(*numbers.fixedOrder);
         else
-            line.problem = QStringLiteral("the date %1 is not a date").arg(text);
+            std::for_each(chosen_.begin(), chosen_.end(), readIn);
+        if (several)
+            return DateReading::SeveralWays;
+        if (first.isValid()) {
+            line.record.date = first;
+            return DateReading::Read;
+        }
+        return readsInAnyOrder(numbers) ? DateReading::OutOfOrder : DateReading::NotADate;
     }
 
 private:
@@ -277,38 +314,66 @@ struct Reading {
     QDate today;
 };
 
-// Twice through the lines: once for the order of the dates, once for the
-// records, so that the lines need not be held between the two.
+QString dateProblem(FileDateOrder::DateReading reading, QStringView lineText) {
+    const QString text = quoted(dateField(lineText));
+    switch (reading) {
+    case FileDateOrder::DateReading::SeveralWays:
+        return QStringLiteral("the date %1 can be read in more than one way").arg(text);
+    case FileDateOrder::DateReading::OutOfOrder:
+        return QStringLiteral("the date %1 does not fit the order of the other dates of the file")
+            .arg(text);
+    case FileDateOrder::DateReading::NotADate:
+    case FileDateOrder::DateReading::Read:
+        break;
+    }
+    return QStringLiteral("the date %1 is not a date").arg(text);
+}
+
+QString textAt(QIODevice& device, qint64 offset, qsizetype length) {
+    if (!device.seek(offset))
+        return QString();
+    return decodeLine(device.read(length));
+}
+
+// Once through the lines, a piece at a time, holding each line's fields but
+// not its text; then the dates, once the order of the file's dates is known.
 void readJournalLines(QIODevice& device, const JournalFile& file, const Reading& reading,
                       JournalHistory& history) {
     history.journalFiles.append(file.name);
     FileDateOrder order(reading.orders, file.bounds, reading.today);
+    QList<PendingLine> lines;
     JournalLines::Line line;
-    JournalLines first(device, -1);
-    while (first.next(line)) {
-        if (line.tooLong)
-            continue;
-        if (const auto numbers = reading.reader.dateNumbers(plainField(dateField(line.text))))
-            order.count(*numbers);
-    }
-    order.settle();
-    // Lines appended meanwhile wait for the next reading, which sees them whole.
-    JournalLines second(device, first.position());
-    while (second.next(line)) {
+    JournalLines all(device);
+    while (all.next(line)) {
         if (line.tooLong) {
-            history.unreadableLines.append(
-                {file.name, line.number, QStringLiteral("the line is longer than any journal line"),
-                 line.text.left(80)});
+            lines.append({line.number,
+                          line.text.left(80).toString(),
+                          std::nullopt,
+                          {},
+                          QStringLiteral("the line is longer than any journal line")});
             continue;
         }
-        PendingLine pending = readFields(line.number, std::move(line.text), reading.reader);
+        const qint64 offset = line.offset;
+        const qsizetype length = line.bytes.size();
+        PendingLine pending = readFields(line.number, line.text, reading.reader);
         if (pending.problem.isEmpty())
-            order.read(pending);
-        if (pending.problem.isEmpty())
-            history.records.append(pending.record);
-        else
-            history.unreadableLines.append(
-                {file.name, pending.number, pending.problem, pending.text});
+            order.count(*pending.date);
+        pending.offset = offset;
+        pending.length = length;
+        lines.append(std::move(pending));
+    }
+    order.settle();
+    for (PendingLine& pending : lines) {
+        if (pending.problem.isEmpty()) {
+            const FileDateOrder::DateReading date = order.read(pending);
+            if (date == FileDateOrder::DateReading::Read) {
+                history.records.append(pending.record);
+                continue;
+            }
+            pending.text = textAt(device, pending.offset, pending.length);
+            pending.problem = dateProblem(date, pending.text);
+        }
+        history.unreadableLines.append({file.name, pending.number, pending.problem, pending.text});
     }
 }
 
