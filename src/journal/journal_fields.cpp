@@ -502,6 +502,10 @@ QList<DateOrder> dateOrdersFor(const QLocale& locale) {
 }
 
 QDate dateInOrder(const DateNumbers& numbers, DateOrder order, const QDate& today) {
+    return dateInYearWindow(numbers, order, today.year());
+}
+
+QDate dateInYearWindow(const DateNumbers& numbers, DateOrder order, int thisYear) {
     int day = 0, month = 0, year = 0, yearDigits = 0, dayDigits = 0, monthDigits = 0;
     const auto take = [&](int yearAt, int monthAt, int dayAt) {
         year = numbers.values[yearAt];
@@ -529,7 +533,6 @@ QDate dateInOrder(const DateNumbers& numbers, DateOrder order, const QDate& toda
     }
     if (dayDigits > 2 || monthDigits > 2 || (yearDigits != 2 && yearDigits != 4))
         return QDate();
-    const int thisYear = today.year();
     if (yearDigits == 2)
         year = yearOfTwoDigitsIn(year, thisYear);
     if (!isInYearWindowOf(year, thisYear))

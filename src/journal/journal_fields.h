@@ -51,6 +51,8 @@ QList<DateOrder> dateOrdersFor(const QLocale& locale);
 // today (yearOfTwoDigits). Whether the date lies within a file's bounds is
 // the caller's to judge.
 QDate dateInOrder(const DateNumbers& numbers, DateOrder order, const QDate& today);
+// The same with today's year, for a caller that reads many dates.
+QDate dateInYearWindow(const DateNumbers& numbers, DateOrder order, int thisYear);
 
 // Readers of the time and money fields in one locale's forms and the common
 // ones. Made once for a locale, since the locale's texts are looked up here.

@@ -232,13 +232,13 @@ PendingLine readFields(int number, QStringView all, const JournalFieldReader& re
 class FileDateOrder {
 public:
     FileDateOrder(const QList<DateOrder>& orders, const DateBounds& bounds, const QDate& today)
-        : orders_(orders), tallies_(orders.size()), bounds_(bounds), today_(today) {}
+        : orders_(orders), tallies_(orders.size()), bounds_(bounds), thisYear_(today.year()) {}
 
     void count(const DateNumbers& numbers) {
         if (numbers.fixedOrder)
             return;
         for (qsizetype i = 0; i < orders_.size(); ++i) {
-            const QDate date = dateInOrder(numbers, orders_[i], today_);
+            const QDate date = dateInYearWindow(numbers, orders_[i], thisYear_);
             if (!date.isValid())
                 continue;
             ++tallies_[i].valid;
@@ -267,7 +267,7 @@ public:
         QDate first;
         bool several = false;
         const auto readIn = [&](DateOrder order) {
-            const QDate date = dateInOrder(numbers, order, today_);
+            const QDate date = dateInYearWindow(numbers, order, thisYear_);
             if (!date.isValid())
                 return;
             if (!first.isValid())
@@ -297,14 +297,14 @@ private:
 
     bool readsInAnyOrder(const DateNumbers& numbers) const {
         return std::any_of(orders_.begin(), orders_.end(), [&](DateOrder order) {
-            return dateInOrder(numbers, order, today_).isValid();
+            return dateInYearWindow(numbers, order, thisYear_).isValid();
         });
     }
 
     QList<DateOrder> orders_;
     QList<Tally> tallies_;
     DateBounds bounds_;
-    QDate today_;
+    int thisYear_;
     QList<DateOrder> chosen_;
 };
 
