@@ -106,8 +106,6 @@ public:
         return false;
     }
 
-    qint64 position() const { return device_.pos(); }
-
 private:
     bool atEnd() const { return device_.atEnd(); }
 
@@ -117,8 +115,8 @@ private:
         }
     }
 
-    // An ASCII line, the common one, goes into the text kept from line to
-    // line, so that no line costs an allocation of its own.
+    // Into the text kept from line to line, so that a line of ASCII or UTF-8,
+    // the common ones, costs no allocation of its own.
     void decodeInto(QByteArrayView bytes) {
         text_.resize(bytes.size()); // UTF-8 never gives more characters than bytes
         QChar* const start = text_.data();
