@@ -7,6 +7,7 @@
 // which the reader must give back exactly.
 
 #include "fuzz_support.h"
+#include "journal/journal_fields.h"
 #include "journal/journal_history.h"
 #include "platform/locale_formats.h"
 
@@ -19,6 +20,9 @@ namespace {
 
 const QDate today(2026, 12, 24);
 
+// Longer lines are reported without being read to their end.
+constexpr qsizetype longestLine = 4096;
+
 // The lines that are not blank once decoded, each as UTF-8 where it is that
 // and as Latin-1 where it is not, after a byte order mark at the start.
 int nonBlankLines(QByteArray bytes) {
@@ -26,6 +30,10 @@ int nonBlankLines(QByteArray bytes) {
         bytes.remove(0, 3);
     int count = 0;
     for (const QByteArray& line : bytes.split('\n')) {
+        if (line.size() > longestLine) {
+            ++count;
+            continue;
+        }
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
                                                       QStringDecoder::Flag::ConvertInitialBom);
         QString text = utf8(line);
@@ -56,6 +64,8 @@ void checkAnyBytes(const QByteArray& bytes, const QString& fileName, const QLoca
         require(record.date.isValid(), "a record has a valid date");
         require(record.endSeconds >= 0 && record.endSeconds < 86400, "end time within a day");
         require(record.highSeconds >= 0 && record.lowSeconds >= 0, "durations not negative");
+        require(record.costHundredths >= 0, "costs not negative");
+        require(isInYearWindow(record.date.year(), today), "dates within the years read");
     }
     for (const UnreadableLine& line : history.unreadableLines) {
         require(line.lineNumber >= 1 && line.lineNumber <= bytes.count('\n') + 1,
@@ -76,21 +86,23 @@ quint64 numberFrom(const uint8_t* data, size_t size, size_t at) {
 
 // One period written in a locale, as the journal writer writes it, read back.
 void checkWrittenPeriod(const uint8_t* data, size_t size) {
-    static const QList<QLocale> locales{QLocale(u"de_DE"), QLocale(u"en_US"), QLocale(u"en_GB"),
-                                        QLocale(u"fr_FR"), QLocale(u"de_CH"), QLocale(u"fi_FI"),
-                                        QLocale(u"nl_NL"), QLocale(u"ko_KR"), QLocale(u"ja_JP"),
-                                        QLocale(u"hi_IN"), QLocale(u"ar_EG"), QLocale(u"hu_HU")};
+    static const QList<QLocale> locales{
+        QLocale::c(),      QLocale(u"fa_IR"), QLocale(u"bg_BG"), QLocale(u"de_DE"),
+        QLocale(u"en_US"), QLocale(u"en_GB"), QLocale(u"fr_FR"), QLocale(u"de_CH"),
+        QLocale(u"fi_FI"), QLocale(u"nl_NL"), QLocale(u"ko_KR"), QLocale(u"ja_JP"),
+        QLocale(u"hi_IN"), QLocale(u"ar_EG"), QLocale(u"hu_HU"), QLocale(u"fr_CA"),
+        QLocale(u"th_TH"), QLocale(u"zh_HK"), QLocale(u"sq_AL")};
     if (size < 1)
         return;
     const QLocale& locale = locales[data[0] % locales.size()];
     const quint64 a = numberFrom(data, size, 1);
     const quint64 b = numberFrom(data, size, 9);
     JournalRecord period;
-    period.date = today.addDays(-qint64(a % 36000)); // the last hundred years or so
+    period.date = today.addDays(-qint64(a % 29000)); // the last eighty years or so
     period.endSeconds = int(b % 86400);
     period.highSeconds = qint64(a >> 20) % (1000 * 3600);
     period.lowSeconds = qint64(b >> 20) % (1000 * 3600);
-    period.costHundredths = qint64(a ^ b) % 100000000;
+    period.costHundredths = qint64((a ^ b) % 100000000); // the meter never counts below zero
 
     const LocaleFormats formats(locale);
     const QStringList fields{formats.shortDate(period.date), formats.longTime(period.endSeconds),
@@ -111,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     checkAnyBytes(bytes, QStringLiteral("cost.tvc"), QLocale(u"de_DE"));
     checkAnyBytes(bytes, QStringLiteral("cost595.tvc"), QLocale(u"en_US"));
+    checkAnyBytes(bytes, QStringLiteral("cost127.tvc"), QLocale::c());
     checkWrittenPeriod(data, size);
     return 0;
 }

@@ -11,7 +11,7 @@ const QString reportCommand = QStringLiteral("report");
 CommandLine refused(const QString& error) {
     CommandLine command;
     command.action = CommandLine::Action::Refuse;
-    command.error = error;
+    command.error = asOneLine(error);
     return command;
 }
 
@@ -44,8 +44,9 @@ QString parseError(const QCommandLineParser& parser, const QStringList& argument
     return QStringLiteral("Unknown options: %1.").arg(unknown.join(QStringLiteral(", ")));
 }
 
+// Anchored at the very end: "$" alone would let a line break follow.
 bool readMonth(const QString& text, ReportRequest& request) {
-    static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{2})$"));
+    static const QRegularExpression form(QStringLiteral("\\A([0-9]{4})-([0-9]{2})\\z"));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return false;
@@ -55,7 +56,7 @@ bool readMonth(const QString& text, ReportRequest& request) {
 }
 
 bool readYear(const QString& text, ReportRequest& request) {
-    static const QRegularExpression form(QStringLiteral("^\\d{4}$"));
+    static const QRegularExpression form(QStringLiteral("\\A[0-9]{4}\\z"));
     if (!form.match(text).hasMatch())
         return false;
     request.year = text.toInt();
@@ -110,6 +111,26 @@ CommandLine parseReport(const QStringList& arguments) {
 }
 
 } // namespace
+
+QString asOneLine(const QString& text) {
+    QString line;
+    line.reserve(text.size());
+    for (const QChar c : text) {
+        const QChar::Category kind = c.category();
+        if (c == u'\n')
+            line += QStringLiteral("\\n");
+        else if (c == u'\r')
+            line += QStringLiteral("\\r");
+        else if (c == u'\t')
+            line += QStringLiteral("\\t");
+        else if (kind == QChar::Other_Control || kind == QChar::Separator_Line ||
+                 kind == QChar::Separator_Paragraph)
+            line += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+        else
+            line += c;
+    }
+    return line;
+}
 
 CommandLine parseCommandLine(const QStringList& arguments) {
     if (arguments.size() > 1 && arguments.at(1) == reportCommand)

@@ -24,5 +24,9 @@ QString helpText();
 // "tarvio 1.0"
 QString versionText();
 
+// The text with its line breaks and other control characters written as
+// escapes ("\n"), so that a message quoting it stays one line.
+QString asOneLine(const QString& text);
+
 // The exit code of a refused command line.
 constexpr int usageExitCode = 2;

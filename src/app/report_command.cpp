@@ -3,6 +3,7 @@
 #include "journal/history_report.h"
 #include "journal/journal_history.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 namespace {
@@ -18,10 +19,17 @@ int runReport(const CommandLine& command, const SettingsFile& settings, const Do
     const QString dataDirectory = readSetting(settingsSection, QStringLiteral("File"),
                                               QStringLiteral("c:\\data\\"), settings);
     const JournalLocation location = journalLocationOf(dataDirectory, paths);
-    const JournalHistory history = readJournalHistory(location, QLocale(), today);
+    // The meter makes the drive folder at its first start: before it, a drive
+    // has no link and there is no journal yet, which is no fault.
+    const bool neverStarted =
+        location.directory.isEmpty() && !QFileInfo::exists(paths.driveFolder());
+    const JournalHistory history =
+        neverStarted ? JournalHistory{} : readJournalHistory(location, QLocale(), today);
     if (!history.isReadable()) {
-        print(err, QStringLiteral("tarvio: cannot read the cost journals in %1: %2\n")
-                       .arg(dataDirectory, history.error)
+        print(err, (QStringLiteral("tarvio: ") +
+                    asOneLine(QStringLiteral("cannot read the cost journals in %1: %2")
+                                  .arg(dataDirectory, history.error)) +
+                    u'\n')
                        .toUtf8());
         return 1;
     }
@@ -40,6 +48,7 @@ int runReport(const CommandLine& command, const SettingsFile& settings, const Do
     // The table lists them itself; beside machine-readable output they go to
     // the error stream, so that no line is left out without a word.
     for (const UnreadableLine& line : report.unreadableLines)
-        print(err, (QStringLiteral("tarvio: ") + unreadableLineText(line) + u'\n').toUtf8());
+        print(err,
+              (QStringLiteral("tarvio: ") + asOneLine(unreadableLineText(line)) + u'\n').toUtf8());
     return 0;
 }

@@ -42,10 +42,15 @@ TrayAndAlerts::~TrayAndAlerts() {
     if (windowStillThere_)
         for (QAction* entry : {menuSeparator_, budgetAction_})
             windowStillThere_->removeAction(entry);
-    // A reader still at work is waited for, never torn down.
+    // Leaving never waits for a reader (a journal on a slow network drive):
+    // one still at work holds all it needs and goes on its own, and is
+    // deleted once it ends, or with the process.
     if (reader_) {
-        reader_->wait();
-        delete reader_;
+        disconnect(reader_, nullptr, this, nullptr);
+        if (reader_->isFinished())
+            delete reader_;
+        else
+            connect(reader_, &QThread::finished, reader_, &QObject::deleteLater);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "journal/journal_fields.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -13,7 +15,8 @@ bool isDigit(QChar c) {
 
 // Blanks of every kind that a locale puts into dates, times and amounts.
 bool isBlank(QChar c) {
-    return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F) || c == QChar(0x2009);
+    return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F) || c == QChar(0x2009) ||
+           c == QChar(0x200B);
 }
 
 bool isDateSeparator(QChar c) {
@@ -94,15 +97,76 @@ bool takeMarker(QStringView& text, QStringView marker) {
     return false;
 }
 
+struct HalfDayMarker {
+    QString text;
+    HalfDay half = HalfDay::None;
+};
+
+// The half-day markers of every locale Qt knows ("ص" and "م" in Arabic), the
+// longest first; one that means morning in one locale and afternoon in
+// another is left out. Made once: a journal may hold lines of any locale.
+const QList<HalfDayMarker>& everyLocalesMarkers() {
+    static const QList<HalfDayMarker> markers = [] {
+        QHash<QString, HalfDay> found;
+        const auto add = [&found](const QString& marker, HalfDay half) {
+            const QString text = withPlainDigits(marker).trimmed().toCaseFolded();
+            if (text.isEmpty() || std::any_of(text.begin(), text.end(), isDigit))
+                return;
+            const auto known = found.constFind(text);
+            found.insert(text, known == found.cend() || *known == half ? half : HalfDay::None);
+        };
+        for (const QLocale& locale : QLocale::matchingLocales(
+                 QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+            add(locale.amText(), HalfDay::Am);
+            add(locale.pmText(), HalfDay::Pm);
+        }
+        QList<HalfDayMarker> list;
+        for (auto it = found.cbegin(); it != found.cend(); ++it) {
+            if (it.value() != HalfDay::None)
+                list.append({it.key(), it.value()});
+        }
+        std::sort(list.begin(), list.end(), [](const HalfDayMarker& a, const HalfDayMarker& b) {
+            return a.text.size() != b.text.size() ? a.text.size() > b.text.size() : a.text < b.text;
+        });
+        return list;
+    }();
+    return markers;
+}
+
+// Takes another locale's marker off the text where it stands apart from the
+// rest, by a blank or right beside the numbers ("오후 11시", "下午11:59:59"):
+// a word that only ends like a marker is no marker.
+HalfDay takeOtherLocalesHalfDay(QStringView& text) {
+    const auto apart = [](QChar beside) { return isBlank(beside) || isDigit(beside); };
+    for (const HalfDayMarker& marker : everyLocalesMarkers()) {
+        const qsizetype size = marker.text.size();
+        if (text.size() <= size)
+            continue;
+        QStringView rest;
+        if (startsWithText(text, marker.text) && apart(text[size]))
+            rest = text.mid(size).trimmed();
+        else if (endsWithText(text, marker.text) && apart(text[text.size() - size - 1]))
+            rest = text.chopped(size).trimmed();
+        if (!rest.isEmpty() && (isDigit(rest.front()) || isDigit(rest.back()))) {
+            text = rest;
+            return marker.half;
+        }
+    }
+    return HalfDay::None;
+}
+
 // Takes a half-day marker off the start or the end of the text.
 HalfDay takeHalfDay(QStringView& text, QStringView amText, QStringView pmText) {
+    // What is left of a time zone that the format put in brackets or after a comma.
+    while (!text.isEmpty() && QStringView(u",()[]").contains(text.back()))
+        text = text.chopped(1).trimmed();
     if (text.isEmpty() || (isDigit(text.front()) && isDigit(text.back())))
         return HalfDay::None;
     if (takeMarker(text, amText) || takeMarker(text, u"a.m.") || takeMarker(text, u"AM"))
         return HalfDay::Am;
     if (takeMarker(text, pmText) || takeMarker(text, u"p.m.") || takeMarker(text, u"PM"))
         return HalfDay::Pm;
-    return HalfDay::None;
+    return takeOtherLocalesHalfDay(text);
 }
 
 // Letters that the locale writes between the numbers of a time ("시", "h"),
@@ -113,9 +177,27 @@ QString timeFormatLetters(const QLocale& locale) {
     for (const QChar c : locale.timeFormat(QLocale::LongFormat)) {
         if (c == u'\'')
             quoted = !quoted;
-        else if (c.isLetter() && (quoted || !QStringView(u"hHmsaApPtz").contains(c)))
+        else if ((c.isLetter() || c.isMark()) &&
+                 (quoted || !QStringView(u"hHmsaApPtz").contains(c)))
             letters += c;
     }
+    return letters;
+}
+
+// The letters of every locale's time format, made once: a journal may hold
+// lines of any locale ("23 h 59 min 59 s", "kl. 23:59:59").
+const QString& everyLocalesTimeLetters() {
+    static const QString letters = [] {
+        QString all;
+        for (const QLocale& locale : QLocale::matchingLocales(
+                 QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+            for (const QChar c : timeFormatLetters(locale)) {
+                if (!all.contains(c))
+                    all += c;
+            }
+        }
+        return all;
+    }();
     return letters;
 }
 
@@ -130,7 +212,7 @@ qsizetype symbolLetters(QStringView text, bool atStart) {
     qsizetype letters = 0;
     qsizetype length = 0;
     if (atStart) {
-        while (length < text.size() && text[length].isLetter())
+        while (length < text.size() && (text[length].isLetter() || text[length].isMark()))
             ++length;
         letters = length;
         if (letters > 0 && length < text.size() && text[length] == u'.')
@@ -138,7 +220,8 @@ qsizetype symbolLetters(QStringView text, bool atStart) {
     } else {
         if (text.endsWith(u'.'))
             ++length;
-        while (length < text.size() && text[text.size() - 1 - length].isLetter()) {
+        while (length < text.size() && (text[text.size() - 1 - length].isLetter() ||
+                                        text[text.size() - 1 - length].isMark())) {
             ++length;
             ++letters;
         }
@@ -278,14 +361,101 @@ QChar firstOf(const QString& text) {
     return text.isEmpty() ? QChar() : text.front();
 }
 
+constexpr int yearsAhead = 10;
+
+// The window around this year, for callers that have the year at hand.
+int yearOfTwoDigitsIn(int twoDigits, int thisYear) {
+    const int latest = thisYear + yearsAhead;
+    int year = latest / 100 * 100 + twoDigits;
+    if (year > latest)
+        year -= 100;
+    return year;
+}
+
+bool isInYearWindowOf(int year, int thisYear) {
+    return year > thisYear + yearsAhead - 100 && year <= thisYear + yearsAhead;
+}
+
+// A short word after the numbers of a date, which some locales write ("25.12.26 г.").
+QStringView withoutTrailingWord(QStringView text) {
+    constexpr qsizetype longestWord = 3;
+    qsizetype end = text.size();
+    qsizetype letters = 0;
+    while (end > 0 &&
+           (text[end - 1] == u'.' || isBlank(text[end - 1]) || text[end - 1].isLetter())) {
+        if (text[end - 1].isLetter())
+            ++letters;
+        --end;
+    }
+    if (letters == 0 || letters > longestWord || end == 0 || !isDigit(text[end - 1]))
+        return text;
+    return text.first(end);
+}
+
+// Vowel signs are marks, not letters, in many scripts' month names.
+bool isWordCharacter(QChar c) {
+    return c.isLetter() || c.isMark();
+}
+
+// A number or a word of a date with its month by name; a dot after a word
+// ("Dez.") or after a number ("25.") belongs to no token.
+struct DateToken {
+    QString text;
+    bool isNumber = false;
+};
+
+QList<DateToken> dateTokens(QStringView text) {
+    constexpr int mostTokens = 3;
+    QList<DateToken> tokens;
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text[i];
+        if (isBlank(c) || c == u'.' || c == u',' || c == u'-' || c == u'/') {
+            ++i;
+            continue;
+        }
+        const bool number = isDigit(c);
+        if (!number && !isWordCharacter(c))
+            return {};
+        if (tokens.size() == mostTokens)
+            return {};
+        const qsizetype start = i;
+        while (i < text.size() && (number ? isDigit(text[i]) : isWordCharacter(text[i])))
+            ++i;
+        if (number && i - start > 4)
+            return {};
+        tokens.append(DateToken{text.sliced(start, i - start).toString(), number});
+    }
+    return tokens;
+}
+
 } // namespace
+
+// English names always, since the C locale writes them, and the locale's own.
+QList<JournalFieldReader::MonthName> JournalFieldReader::monthNamesOf(const QLocale& locale) {
+    QList<MonthName> names;
+    const auto add = [&names](QString name, int month) {
+        if (name.endsWith(u'.'))
+            name.chop(1);
+        if (!name.isEmpty())
+            names.append({name, month});
+    };
+    for (const QLocale& from : {QLocale::c(), locale}) {
+        for (int month = 1; month <= 12; ++month) {
+            for (const QLocale::FormatType type : {QLocale::LongFormat, QLocale::ShortFormat}) {
+                add(from.monthName(month, type), month);
+                add(from.standaloneMonthName(month, type), month);
+            }
+        }
+    }
+    return names;
+}
 
 bool DateBounds::contains(const QDate& date) const {
     return (!earliest.isValid() || date >= earliest) && (!latest.isValid() || date <= latest);
 }
 
 std::optional<DateNumbers> splitDateNumbers(QStringView text) {
-    text = text.trimmed();
+    text = withoutTrailingWord(text.trimmed());
     if (text.endsWith(u'.'))
         text.chop(1);
     const DigitRuns runs = digitRuns(text, 4);
@@ -307,7 +477,18 @@ std::optional<DateNumbers> splitDateNumbers(QStringView text) {
                 return std::nullopt;
         }
     }
+    // A four-digit year first can be read only one way.
+    if (numbers.digits[0] == 4)
+        numbers.fixedOrder = DateOrder::YearMonthDay;
     return numbers;
+}
+
+int yearOfTwoDigits(int twoDigits, const QDate& today) {
+    return yearOfTwoDigitsIn(twoDigits, today.year());
+}
+
+bool isInYearWindow(int year, const QDate& today) {
+    return isInYearWindowOf(year, today.year());
 }
 
 QList<DateOrder> dateOrdersFor(const QLocale& locale) {
@@ -320,7 +501,11 @@ QList<DateOrder> dateOrdersFor(const QLocale& locale) {
     return orders;
 }
 
-QDate dateInOrder(const DateNumbers& numbers, DateOrder order, const DateBounds& bounds) {
+QDate dateInOrder(const DateNumbers& numbers, DateOrder order, const QDate& today) {
+    return dateInYearWindow(numbers, order, today.year());
+}
+
+QDate dateInYearWindow(const DateNumbers& numbers, DateOrder order, int thisYear) {
     int day = 0, month = 0, year = 0, yearDigits = 0, dayDigits = 0, monthDigits = 0;
     const auto take = [&](int yearAt, int monthAt, int dayAt) {
         year = numbers.values[yearAt];
@@ -330,7 +515,7 @@ QDate dateInOrder(const DateNumbers& numbers, DateOrder order, const DateBounds&
         day = numbers.values[dayAt];
         dayDigits = numbers.digits[dayAt];
     };
-    switch (order) {
+    switch (numbers.fixedOrder.value_or(order)) {
     case DateOrder::DayMonthYear:
         take(2, 1, 0);
         break;
@@ -346,34 +531,80 @@ QDate dateInOrder(const DateNumbers& numbers, DateOrder order, const DateBounds&
         take(0, 1, 2);
         break;
     }
-    if (dayDigits > 2 || monthDigits > 2)
+    if (dayDigits > 2 || monthDigits > 2 || (yearDigits != 2 && yearDigits != 4))
         return QDate();
-    if (yearDigits == 4)
-        return QDate(year, month, day);
-    if (yearDigits != 2)
+    if (yearDigits == 2)
+        year = yearOfTwoDigitsIn(year, thisYear);
+    if (!isInYearWindowOf(year, thisYear))
         return QDate();
-    const int latestYear = (bounds.latest.isValid() ? bounds.latest : QDate::currentDate()).year();
-    int fullYear = latestYear / 100 * 100 + year;
-    if (fullYear > latestYear)
-        fullYear -= 100;
-    return QDate(fullYear, month, day);
+    return QDate(year, month, day);
 }
 
 JournalFieldReader::JournalFieldReader(const QLocale& locale)
-    : amText_(locale.amText()), pmText_(locale.pmText()), timeLetters_(timeFormatLetters(locale)),
+    : monthNames_(monthNamesOf(locale)), amText_(locale.amText()), pmText_(locale.pmText()),
+      timeLetters_(timeFormatLetters(locale) + everyLocalesTimeLetters()),
       currencySymbol_(locale.currencySymbol(QLocale::CurrencySymbol)),
       currencyCode_(locale.currencySymbol(QLocale::CurrencyIsoCode)),
       decimalPoint_(firstOf(withPlainDigits(locale.decimalPoint()))),
       groupSeparator_(firstOf(withPlainDigits(locale.groupSeparator()))) {}
 
+std::optional<DateNumbers> JournalFieldReader::dateNumbers(QStringView text) const {
+    if (std::optional<DateNumbers> numbers = splitDateNumbers(text))
+        return numbers;
+    return namedMonthDate(text);
+}
+
+// Two numbers and a month name: day, month and year ("25 Dec 2026"), month,
+// day and year ("Dec 25, 2026") or a four-digit year first ("2026 Dec 25").
+std::optional<DateNumbers> JournalFieldReader::namedMonthDate(QStringView text) const {
+    const QList<DateToken> tokens = dateTokens(text);
+    if (tokens.size() != 3)
+        return std::nullopt;
+    int monthAt = -1;
+    int month = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (tokens[i].isNumber)
+            continue;
+        if (monthAt >= 0)
+            return std::nullopt;
+        monthAt = i;
+        for (const MonthName& name : monthNames_) {
+            if (tokens[i].text.compare(name.name, Qt::CaseInsensitive) == 0) {
+                month = name.month;
+                break;
+            }
+        }
+    }
+    if (monthAt < 0 || month == 0)
+        return std::nullopt;
+    QList<DateToken> numbers = tokens;
+    numbers.removeAt(monthAt);
+    const bool yearFirst = monthAt > 0 && tokens[0].isNumber && tokens[0].text.size() == 4;
+    const DateToken& dayToken = yearFirst ? numbers[1] : numbers[0];
+    const DateToken& yearToken = yearFirst ? numbers[0] : numbers[1];
+    DateNumbers date;
+    date.values[0] = dayToken.text.toInt();
+    date.digits[0] = int(dayToken.text.size());
+    date.values[1] = month;
+    date.digits[1] = 2;
+    date.values[2] = yearToken.text.toInt();
+    date.digits[2] = int(yearToken.text.size());
+    date.fixedOrder = DateOrder::DayMonthYear;
+    return date;
+}
+
 std::optional<qint64> JournalFieldReader::clockSeconds(QStringView text) const {
     text = text.trimmed();
     const HalfDay half = takeHalfDay(text, amText_, pmText_);
+    // A short word after the numbers ("23:59:59 ч."), which no half-day marker was.
+    text = withoutTrailingWord(text);
     const DigitRuns runs = digitRuns(text, 7);
     if (runs.size() != 3 || runs[1].length > 2 || runs[2].length > 2)
         return std::nullopt;
     for (const QChar c : text) {
-        if (c.isLetter() ? !timeLetters_.contains(c) : c.isNumber() && !isDigit(c))
+        if (isDigit(c) || c == u':')
+            continue; // the common case first
+        if (c.isLetter() || c.isMark() ? !timeLetters_.contains(c) : c.isNumber())
             return std::nullopt;
     }
     for (int i = 1; i < 3; ++i) {
@@ -456,9 +687,20 @@ std::optional<qint64> JournalFieldReader::moneyHundredths(QStringView text) cons
 QString withPlainDigits(QStringView text) {
     QString plain;
     plain.reserve(text.size());
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         const char16_t code = c.unicode();
-        if (code < 0x80) {
+        // Digits beyond the first plane (Adlam, Chakma) come as surrogate pairs.
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t wide = QChar::surrogateToUcs4(c, text[i + 1]);
+            if (QChar::category(wide) == QChar::Number_DecimalDigit) {
+                plain += QChar(u'0' + QChar::digitValue(wide));
+            } else {
+                plain += c;
+                plain += text[i + 1];
+            }
+            ++i;
+        } else if (code < 0x80) {
             plain += c;
         } else if (c.category() == QChar::Number_DecimalDigit) {
             plain += QChar(u'0' + c.digitValue());

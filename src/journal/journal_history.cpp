@@ -1,19 +1,24 @@
 #include "journal/journal_history.h"
 
 #include "journal/journal_fields.h"
+#include "platform/file_primitives.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
 constexpr int fieldCount = 5;
 constexpr qint64 secondsPerDay = 24 * 60 * 60;
-// Far more than a lifetime of periods; a larger file is not a journal.
-constexpr qint64 largestJournal = 64 * 1024 * 1024;
+// Far longer than any line the journal writer makes; a longer one is read no
+// further than this, so that a file without line breaks cannot fill the memory.
+constexpr qint64 longestLine = 4096;
 
 const QString journalSuffix = QStringLiteral(".tvc");
 
@@ -24,18 +29,23 @@ struct JournalFile {
         archiveMonth; // the first day of the month it is named for; invalid for the current journal
 };
 
-// One line on its way to a record: every field but the date is read at once;
-// the date waits until the order of its numbers in this file is known. The
-// text is a view into the file's text, which outlives it.
+// A line that is read field by field; the date waits for the order of the
+// file's dates.
 struct PendingLine {
     int number = 0;
-    QStringView text;
+    QString text; // kept only where the line has a problem
     std::optional<DateNumbers> date;
     JournalRecord record;
     QString problem;
+    // Where the line lies in the file, so that its text need not be kept
+    // for the rare date that its file's order cannot read.
+    qint64 offset = 0;
+    qsizetype length = 0;
 };
 
 QString decodeLine(QByteArrayView bytes) {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(bytes); // the common case, and much the quickest
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8(bytes);
@@ -47,50 +57,121 @@ QString decodeLine(QByteArrayView bytes) {
     return text;
 }
 
-// The text of a file: UTF-8 where the whole file is, else each line on its own.
-QString decodedText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString whole = utf8(bytes);
-    if (utf8.hasError()) {
-        whole.clear();
-        qsizetype start = 0;
-        while (start <= bytes.size()) {
-            qsizetype end = bytes.indexOf('\n', start);
-            if (end < 0)
-                end = bytes.size();
-            if (start > 0)
-                whole += u'\n';
-            whole += decodeLine(QByteArrayView(bytes).sliced(start, end - start));
-            start = end + 1;
+// The lines of a journal, read a piece at a time, so that a journal of any
+// size is read whole without being held whole. Each line is UTF-8 where it
+// is that and Latin-1 where it is not; blank lines are passed over but
+// counted.
+class JournalLines {
+public:
+    struct Line {
+        int number = 0;
+        QByteArrayView bytes; // without the line break; valid until the next line
+        qint64 offset = 0;    // of the bytes in the file
+        QStringView text;     // valid until the next line
+        bool tooLong = false;
+    };
+
+    explicit JournalLines(QIODevice& device) : device_(device) {
+        device_.seek(0);
+        buffer_.resize(longestLine + 2); // the line, its line break and readLine()'s NUL
+    }
+
+    bool next(Line& line) {
+        while (!atEnd()) {
+            qint64 offset = device_.pos();
+            const qint64 length = device_.readLine(buffer_.data(), buffer_.size());
+            if (length <= 0)
+                break;
+            QByteArrayView bytes(buffer_.constData(), length);
+            line.tooLong = length > longestLine && !bytes.endsWith('\n');
+            if (line.tooLong)
+                skipRestOfLine();
+            if (number_ == 0 && bytes.startsWith("\xEF\xBB\xBF")) {
+                bytes = bytes.sliced(3);
+                offset += 3;
+            }
+            ++number_;
+            if (bytes.endsWith('\n'))
+                bytes.chop(1);
+            if (bytes.endsWith('\r'))
+                bytes.chop(1);
+            line.number = number_;
+            line.bytes = bytes;
+            line.offset = offset;
+            decodeInto(bytes);
+            line.text = text_;
+            if (line.tooLong || !line.text.trimmed().isEmpty())
+                return true; // an empty line holds no period
+        }
+        return false;
+    }
+
+private:
+    bool atEnd() const { return device_.atEnd(); }
+
+    void skipRestOfLine() {
+        char c = 0;
+        while (device_.getChar(&c) && c != '\n') {
         }
     }
-    if (whole.startsWith(QChar(0xFEFF)))
-        whole.remove(0, 1);
-    return whole;
-}
+
+    // Into the text kept from line to line, so that a line of ASCII or UTF-8,
+    // the common ones, costs no allocation of its own.
+    void decodeInto(QByteArrayView bytes) {
+        text_.resize(bytes.size()); // UTF-8 never gives more characters than bytes
+        QChar* const start = text_.data();
+        if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; })) {
+            char16_t* out = reinterpret_cast<char16_t*>(start);
+            for (const char c : bytes)
+                *out++ = char16_t(c);
+            return;
+        }
+        utf8_.resetState();
+        const QChar* const end = utf8_.appendToBuffer(start, bytes);
+        if (utf8_.hasError())
+            text_ = decodeLine(bytes);
+        else
+            text_.truncate(end - start);
+    }
+
+    QIODevice& device_;
+    QByteArray buffer_;
+    QString text_;
+    QStringDecoder utf8_{QStringDecoder::Utf8,
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+    int number_ = 0;
+};
 
 // Other scripts' digits and marks, which the readers take only as ASCII.
 bool needsPlainDigits(QStringView text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) {
         return c.unicode() >= 0x80 &&
                (c.category() == QChar::Number_DecimalDigit || c.category() == QChar::Other_Format ||
-                c.unicode() == 0x066B || c.unicode() == 0x066C);
+                c.isSurrogate() || c.unicode() == 0x066B || c.unicode() == 0x066C);
     });
 }
 
-PendingLine readFields(int number, QStringView text, const JournalFieldReader& reader) {
+QString quoted(QStringView field) {
+    return u'"' + field.toString() + u'"';
+}
+
+QStringView dateField(QStringView text) {
+    const qsizetype tab = text.indexOf(u'\t');
+    return tab < 0 ? text : text.first(tab);
+}
+
+// The text is kept with the line only where it has a problem.
+PendingLine readFields(int number, QStringView all, const JournalFieldReader& reader) {
     PendingLine line;
     line.number = number;
-    line.text = text;
     QStringView fields[fieldCount];
     qsizetype count = 0;
-    for (qsizetype start = 0; start <= text.size();) {
-        qsizetype end = text.indexOf(u'\t', start);
+    for (qsizetype start = 0; start <= all.size();) {
+        qsizetype end = all.indexOf(u'\t', start);
         if (end < 0)
-            end = text.size();
+            end = all.size();
         if (count < fieldCount)
-            fields[count] = text.sliced(start, end - start);
+            fields[count] = all.sliced(start, end - start);
         ++count;
         start = end + 1;
     }
@@ -98,21 +179,23 @@ PendingLine readFields(int number, QStringView text, const JournalFieldReader& r
         line.problem = QStringLiteral("%1 fields where there should be %2 separated by tabs")
                            .arg(count)
                            .arg(fieldCount);
+        line.text = all.toString();
         return line;
     }
-    QString plain[fieldCount];
+    QString plainTexts[fieldCount];
+    QStringView plain[fieldCount];
     for (qsizetype i = 0; i < fieldCount; ++i) {
+        plain[i] = fields[i];
         if (needsPlainDigits(fields[i])) {
-            plain[i] = withPlainDigits(fields[i]);
-            fields[i] = plain[i];
+            plainTexts[i] = withPlainDigits(fields[i]);
+            plain[i] = plainTexts[i];
         }
     }
-    line.date = splitDateNumbers(fields[0]);
-    const std::optional<qint64> end = reader.clockSeconds(fields[1]);
-    const std::optional<qint64> high = reader.clockSeconds(fields[2]);
-    const std::optional<qint64> low = reader.clockSeconds(fields[3]);
-    const std::optional<qint64> cost = reader.moneyHundredths(fields[4]);
-    const auto quoted = [](QStringView field) { return u'"' + field.toString() + u'"'; };
+    line.date = reader.dateNumbers(plain[0]);
+    const std::optional<qint64> end = reader.clockSeconds(plain[1]);
+    const std::optional<qint64> high = reader.clockSeconds(plain[2]);
+    const std::optional<qint64> low = reader.clockSeconds(plain[3]);
+    const std::optional<qint64> cost = reader.moneyHundredths(plain[4]);
     if (!line.date)
         line.problem = QStringLiteral("the date %1 is not a date").arg(quoted(fields[0]));
     else if (!end || *end >= secondsPerDay)
@@ -124,8 +207,13 @@ PendingLine readFields(int number, QStringView text, const JournalFieldReader& r
         line.problem = QStringLiteral("the low-cost time %1 is not a time").arg(quoted(fields[3]));
     else if (!cost)
         line.problem = QStringLiteral("the cost %1 is not an amount").arg(quoted(fields[4]));
-    if (!line.problem.isEmpty())
+    else if (*cost < 0)
+        // The meter never counts below zero: such a line was made by hand.
+        line.problem = QStringLiteral("the cost %1 is below zero").arg(quoted(fields[4]));
+    if (!line.problem.isEmpty()) {
+        line.text = all.toString();
         return line;
+    }
     line.record.endSeconds = int(*end);
     line.record.highSeconds = *high;
     line.record.lowSeconds = *low;
@@ -133,114 +221,179 @@ PendingLine readFields(int number, QStringView text, const JournalFieldReader& r
     return line;
 }
 
-// The order in which this file writes its dates: the one that reads the most
-// of its dates within the file's bounds, the locale's own where several do.
-DateOrder fileDateOrder(const QList<PendingLine>& lines, const QList<DateOrder>& orders,
-                        const DateBounds& bounds) {
-    DateOrder best = orders.front();
-    qsizetype bestCount = -1;
-    for (const DateOrder order : orders) {
-        const qsizetype count =
-            std::count_if(lines.begin(), lines.end(), [&](const PendingLine& l) {
-                if (!l.problem.isEmpty())
-                    return false;
-                const QDate date = dateInOrder(*l.date, order, bounds);
-                return date.isValid() && bounds.contains(date);
-            });
-        if (count > bestCount) {
-            best = order;
-            bestCount = count;
+// The one order in which a file writes its dates, learnt from all of its
+// dates whose numbers leave the order open: the order that reads the most of
+// them as dates at all (a day past the twelfth settles it), then the most
+// within the file's bounds, then the locale's own. Where orders still tie and
+// the locale's is not among them, no order is settled, and a date that the
+// tied orders read differently is reported.
+class FileDateOrder {
+public:
+    FileDateOrder(const QList<DateOrder>& orders, const DateBounds& bounds, const QDate& today)
+        : orders_(orders), tallies_(orders.size()), bounds_(bounds), thisYear_(today.year()) {}
+
+    void count(const DateNumbers& numbers) {
+        if (numbers.fixedOrder)
+            return;
+        for (qsizetype i = 0; i < orders_.size(); ++i) {
+            const QDate date = dateInYearWindow(numbers, orders_[i], thisYear_);
+            if (!date.isValid())
+                continue;
+            ++tallies_[i].valid;
+            if (bounds_.contains(date))
+                ++tallies_[i].inBounds;
         }
     }
-    return best;
-}
 
-// The line's date: the file's order where that reads it within the bounds,
-// else the one reading that any order gives within them, else the one date
-// that the numbers can mean at all. Two meanings are not chosen between.
-void settleDate(PendingLine& line, DateOrder fileOrder, const QList<DateOrder>& orders,
-                const DateBounds& bounds) {
-    const QDate own = dateInOrder(*line.date, fileOrder, bounds);
-    if (own.isValid() && bounds.contains(own)) {
-        line.record.date = own;
-        return;
+    void settle() {
+        Tally best;
+        for (const Tally& tally : tallies_)
+            best = std::max(best, tally);
+        for (qsizetype i = 0; i < orders_.size(); ++i) {
+            if (tallies_[i] == best)
+                chosen_.append(orders_[i]);
+        }
+        if (chosen_.contains(orders_.front()))
+            chosen_ = {orders_.front()};
     }
-    QList<QDate> inBounds;
-    QList<QDate> valid;
-    for (const DateOrder order : orders) {
-        const QDate date = dateInOrder(*line.date, order, bounds);
-        if (!date.isValid())
-            continue;
-        if (!valid.contains(date))
-            valid.append(date);
-        if (bounds.contains(date) && !inBounds.contains(date))
-            inBounds.append(date);
-    }
-    const QString dateText = line.text.first(line.text.indexOf(u'\t')).toString();
-    if (inBounds.size() == 1)
-        line.record.date = inBounds.front();
-    else if (inBounds.size() > 1)
-        line.problem =
-            QStringLiteral("the date \"%1\" can be read in more than one way").arg(dateText);
-    else if (valid.size() == 1)
-        line.record.date = valid.front();
-    else if (valid.size() > 1)
-        line.problem =
-            QStringLiteral("the date \"%1\" can be read in more than one way").arg(dateText);
-    else
-        line.problem = QStringLiteral("the date \"%1\" is not a date").arg(dateText);
-}
 
-void readJournalText(const QByteArray& bytes, const JournalFile& file,
-                     const JournalFieldReader& reader, const QList<DateOrder>& orders,
-                     JournalHistory& history) {
-    history.journalFiles.append(file.name);
-    const QString text = decodedText(bytes);
+    enum class DateReading { Read, SeveralWays, OutOfOrder, NotADate };
 
-    QList<PendingLine> lines;
-    lines.reserve(text.size() / 40);
-    int number = 0;
-    for (qsizetype start = 0; start < text.size();) {
-        qsizetype end = text.indexOf(u'\n', start);
-        if (end < 0)
-            end = text.size();
-        QStringView lineText = QStringView(text).sliced(start, end - start);
-        start = end + 1;
-        ++number;
-        if (lineText.endsWith(u'\r'))
-            lineText.chop(1);
-        if (lineText.trimmed().isEmpty())
-            continue; // an empty line holds no period
-        lines.append(readFields(number, lineText, reader));
-    }
-    const DateOrder order = fileDateOrder(lines, orders, file.bounds);
-    for (PendingLine& line : lines) {
-        if (line.problem.isEmpty())
-            settleDate(line, order, orders, file.bounds);
-        if (line.problem.isEmpty())
-            history.records.append(line.record);
+    // The line's date in the file's order.
+    DateReading read(PendingLine& line) const {
+        const DateNumbers& numbers = *line.date;
+        QDate first;
+        bool several = false;
+        const auto readIn = [&](DateOrder order) {
+            const QDate date = dateInYearWindow(numbers, order, thisYear_);
+            if (!date.isValid())
+                return;
+            if (!first.isValid())
+                first = date;
+            else if (date != first)
+                several = true;
+        };
+        if (numbers.fixedOrder)
+            readIn(*numbers.fixedOrder);
         else
-            history.unreadableLines.append(
-                {file.name, line.number, line.problem, line.text.toString()});
+            std::for_each(chosen_.begin(), chosen_.end(), readIn);
+        if (several)
+            return DateReading::SeveralWays;
+        if (first.isValid()) {
+            line.record.date = first;
+            return DateReading::Read;
+        }
+        return readsInAnyOrder(numbers) ? DateReading::OutOfOrder : DateReading::NotADate;
+    }
+
+private:
+    struct Tally {
+        qsizetype valid = 0;
+        qsizetype inBounds = 0;
+        auto operator<=>(const Tally&) const = default;
+    };
+
+    bool readsInAnyOrder(const DateNumbers& numbers) const {
+        return std::any_of(orders_.begin(), orders_.end(), [&](DateOrder order) {
+            return dateInYearWindow(numbers, order, thisYear_).isValid();
+        });
+    }
+
+    QList<DateOrder> orders_;
+    QList<Tally> tallies_;
+    DateBounds bounds_;
+    int thisYear_;
+    QList<DateOrder> chosen_;
+};
+
+struct Reading {
+    const JournalFieldReader& reader;
+    const QList<DateOrder>& orders;
+    QDate today;
+};
+
+QString dateProblem(FileDateOrder::DateReading reading, QStringView lineText) {
+    const QString text = quoted(dateField(lineText));
+    switch (reading) {
+    case FileDateOrder::DateReading::SeveralWays:
+        return QStringLiteral("the date %1 can be read in more than one way").arg(text);
+    case FileDateOrder::DateReading::OutOfOrder:
+        return QStringLiteral("the date %1 does not fit the order of the other dates of the file")
+            .arg(text);
+    case FileDateOrder::DateReading::NotADate:
+    case FileDateOrder::DateReading::Read:
+        break;
+    }
+    return QStringLiteral("the date %1 is not a date").arg(text);
+}
+
+QString textAt(QIODevice& device, qint64 offset, qsizetype length) {
+    if (!device.seek(offset))
+        return QString();
+    return decodeLine(device.read(length));
+}
+
+// Once through the lines, a piece at a time, holding each line's fields but
+// not its text; then the dates, once the order of the file's dates is known.
+void readJournalLines(QIODevice& device, const JournalFile& file, const Reading& reading,
+                      JournalHistory& history) {
+    history.journalFiles.append(file.name);
+    FileDateOrder order(reading.orders, file.bounds, reading.today);
+    QList<PendingLine> lines;
+    JournalLines::Line line;
+    JournalLines all(device);
+    while (all.next(line)) {
+        if (line.tooLong) {
+            lines.append({line.number,
+                          line.text.left(80).toString(),
+                          std::nullopt,
+                          {},
+                          QStringLiteral("the line is longer than any journal line")});
+            continue;
+        }
+        const qint64 offset = line.offset;
+        const qsizetype length = line.bytes.size();
+        PendingLine pending = readFields(line.number, line.text, reading.reader);
+        if (pending.problem.isEmpty())
+            order.count(*pending.date);
+        pending.offset = offset;
+        pending.length = length;
+        lines.append(std::move(pending));
+    }
+    order.settle();
+    for (PendingLine& pending : lines) {
+        if (pending.problem.isEmpty()) {
+            const FileDateOrder::DateReading date = order.read(pending);
+            if (date == FileDateOrder::DateReading::Read) {
+                history.records.append(pending.record);
+                continue;
+            }
+            pending.text = textAt(device, pending.offset, pending.length);
+            pending.problem = dateProblem(date, pending.text);
+        }
+        history.unreadableLines.append({file.name, pending.number, pending.problem, pending.text});
     }
 }
 
-void readJournalFile(const QDir& directory, const JournalFile& file,
-                     const JournalFieldReader& reader, const QList<DateOrder>& orders,
+// Opened without waiting and only as a regular file (or a link to one), so
+// that a FIFO or a device named like a journal cannot hold up the reader.
+void readJournalFile(const QDir& directory, const JournalFile& file, const Reading& reading,
                      JournalHistory& history) {
-    QFile input(directory.filePath(file.name));
-    if (input.size() > largestJournal) {
+    const QString path = directory.filePath(file.name);
+    QFile input;
+    if (!openRegularForReading(path, input)) {
+        const QString why = errno == EINVAL ? QStringLiteral("it is not a regular file")
+                                            : QString::fromLocal8Bit(std::strerror(errno));
         history.unreadableLines.append(
-            {file.name, 0, QStringLiteral("the file is too large to be a journal"), QString()});
+            {file.name, 0, QStringLiteral("%1 cannot be read: %2").arg(path, why), QString()});
         return;
     }
-    if (!input.open(QIODevice::ReadOnly)) {
+    readJournalLines(input, file, reading, history);
+    if (input.error() != QFileDevice::NoError)
         history.unreadableLines.append(
-            {file.name, 0, QStringLiteral("cannot be read: %1").arg(input.errorString()),
+            {file.name, 0,
+             QStringLiteral("%1 could not be read to its end: %2").arg(path, input.errorString()),
              QString()});
-        return;
-    }
-    readJournalText(input.readAll(), file, reader, orders, history);
 }
 
 JournalFile journalFileNamed(const QString& name, const QString& baseName, const QDate& today) {
@@ -304,12 +457,9 @@ std::optional<ArchiveMonth> archiveMonthOfName(const QString& fileName, const QS
     archive.month = QStringView(digits).first(digits.size() - 2).toInt();
     if (archive.month > 12)
         return std::nullopt;
-    const int twoDigits = QStringView(digits).last(2).toInt();
-    // The latest year of those digits whose month is not after this one.
-    archive.year = today.year() / 100 * 100 + twoDigits;
-    if (archive.year > today.year() ||
-        (archive.year == today.year() && archive.month > today.month()))
-        archive.year -= 100;
+    // Read in the same window around today as the years of the dates, so
+    // that an archive made while the clock was set ahead keeps its year.
+    archive.year = yearOfTwoDigits(QStringView(digits).last(2).toInt(), today);
     return archive;
 }
 
@@ -334,8 +484,9 @@ JournalHistory readJournalHistory(const JournalLocation& location, const QLocale
     const QDir directory(location.directory);
     const QList<DateOrder> orders = dateOrdersFor(locale);
     const JournalFieldReader reader(locale);
+    const Reading reading{reader, orders, today};
     for (const JournalFile& file : journalFiles(directory, location.baseName, today))
-        readJournalFile(directory, file, reader, orders, history);
+        readJournalFile(directory, file, reading, history);
     sortRecords(history);
     return history;
 }
@@ -361,6 +512,11 @@ QString unreadableSummary(const JournalHistory& history) {
 
 void readJournalBytes(const QByteArray& bytes, const QString& fileName, const QLocale& locale,
                       const QDate& today, JournalHistory& history) {
-    readJournalText(bytes, journalFileNamed(fileName, QStringLiteral("cost"), today),
-                    JournalFieldReader(locale), dateOrdersFor(locale), history);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const JournalFieldReader reader(locale);
+    const QList<DateOrder> orders = dateOrdersFor(locale);
+    readJournalLines(buffer, journalFileNamed(fileName, QStringLiteral("cost"), today),
+                     Reading{reader, orders, today}, history);
 }

@@ -59,8 +59,8 @@ struct JournalLocation {
 JournalLocation journalLocationOf(const QString& dataDirectorySetting, const DosPaths& paths);
 
 // The name of the monthly archive for a month ("cost595.tvc" for May 1995), or
-// the month for which a file name is an archive. Two-digit years are placed in
-// the hundred years up to `today`.
+// the month for which a file name is an archive. Two-digit years are read in
+// the same window around `today` as the dates of the lines (yearOfTwoDigits).
 struct ArchiveMonth {
     int year = 0;
     int month = 0;
@@ -69,10 +69,13 @@ std::optional<ArchiveMonth> archiveMonthOfName(const QString& fileName, const QS
                                                const QDate& today);
 
 // Reads the current journal and every monthly archive. Dates, times and
-// amounts are read in `locale` first and then in the common forms; the name of
-// an archive settles a date that could be read in more than one way (an
-// archive holds lines from before its month). Lines may end in CR LF or LF and
-// be UTF-8 or Latin-1. `today` bounds the dates of the current journal.
+// amounts are read in `locale` first and then in the common forms. All dates
+// of one file are read in one order of day, month and year; the name of an
+// archive helps to choose it (an archive holds lines from before its month),
+// but never moves a date. Lines may end in CR LF or LF and be UTF-8 or
+// Latin-1; a journal of any size is read a piece at a time. `today` bounds
+// the dates of the current journal and places two-digit years. A journal
+// that is no regular file (a FIFO, a device) is reported, never waited for.
 JournalHistory readJournalHistory(const JournalLocation& location, const QLocale& locale,
                                   const QDate& today);
 

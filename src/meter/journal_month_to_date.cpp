@@ -3,9 +3,9 @@
 #include "journal/cost_totals.h"
 #include "journal/journal_history.h"
 
-JournalMonthToDate::JournalMonthToDate(QString dataDirectorySetting, const DosPaths& paths,
-                                       QLocale locale)
-    : dataDirectory_(std::move(dataDirectorySetting)), paths_(paths), locale_(std::move(locale)) {}
+JournalMonthToDate::JournalMonthToDate(QString dataDirectorySetting, DosPaths paths, QLocale locale)
+    : dataDirectory_(std::move(dataDirectorySetting)), paths_(std::move(paths)),
+      locale_(std::move(locale)) {}
 
 MonthTotal JournalMonthToDate::read(const QDate& today) {
     const JournalHistory history =

@@ -10,14 +10,15 @@
 // directory (the `File` setting) by the journal history reader.
 class JournalMonthToDate : public MonthToDateSource {
 public:
-    JournalMonthToDate(QString dataDirectorySetting, const DosPaths& paths,
-                       QLocale locale = QLocale());
+    JournalMonthToDate(QString dataDirectorySetting, DosPaths paths, QLocale locale = QLocale());
 
-    // Safe to run off the user interface thread: it only reads the files.
+    // Safe to run off the user interface thread, also after the program's
+    // services are gone: it only reads the files, with its own copies of
+    // what it needs.
     MonthTotal read(const QDate& today) override;
 
 private:
     QString dataDirectory_;
-    const DosPaths& paths_;
+    DosPaths paths_;
     QLocale locale_;
 };

@@ -1,6 +1,7 @@
 #include "platform/file_primitives.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,6 +37,35 @@ int openRegularFile(const QString& nativePath, int flags, mode_t mode) {
         return -1;
     }
     return fd;
+}
+
+bool openRegularForReading(const QString& nativePath, QFile& file) {
+    const int fd = openRegularFile(nativePath, O_RDONLY);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        errno = EIO;
+        return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> readRegularFile(const QString& nativePath, qint64 maxSize) {
+    QFile file;
+    if (!openRegularForReading(nativePath, file))
+        return std::nullopt;
+    // Asked for no more than the file holds, and one byte past the largest size.
+    const QByteArray contents = file.read(std::min(file.size(), maxSize) + 1);
+    if (file.error() != QFileDevice::NoError) {
+        errno = EIO;
+        return std::nullopt;
+    }
+    if (contents.size() > maxSize) {
+        errno = EFBIG;
+        return std::nullopt;
+    }
+    return contents;
 }
 
 bool syncFolder(const QByteArray& nativeFolder, int* error) {

@@ -2,6 +2,7 @@
 
 #include "platform/desktop_entry_id.h"
 #include "platform/durable_file.h"
+#include "platform/file_primitives.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,9 @@
 #include <algorithm>
 
 namespace {
+
+// Far larger than the entry the program writes; a larger file is not its own.
+constexpr qint64 largestEntry = 64 * 1024;
 
 // A % would have to be doubled to stay out of the launcher's field codes, but
 // GLib looks for the program before it undoes the doubling and so would not
@@ -51,12 +55,14 @@ QString SessionAutostart::execLine(const QString& programPath) {
     return value;
 }
 
+// Read without waiting and only as a regular file: a FIFO in the entry's
+// place would otherwise hold up the menu that shows it.
 bool SessionAutostart::isEnabled() const {
-    QFile entry(entryPath_);
-    if (!entry.open(QIODevice::ReadOnly | QIODevice::Text))
+    const std::optional<QByteArray> entry = readRegularFile(entryPath_, largestEntry);
+    if (!entry)
         return false;
-    while (!entry.atEnd()) {
-        if (entry.readLine().trimmed() == "Hidden=true")
+    for (const QByteArray& line : entry->split('\n')) {
+        if (line.trimmed() == "Hidden=true")
             return false;
     }
     return true;

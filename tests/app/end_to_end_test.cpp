@@ -1,7 +1,9 @@
+#include "fakes/fifo_in_place.h"
 #include "platform/single_instance.h"
 #include "program_fixture.h"
 
 #include <QDirIterator>
+#include <csignal>
 
 // The real program on a throw-away X server, driven from the keyboard.
 
@@ -144,6 +146,31 @@ TEST_F(EndToEndTest, AStartThatEndsBeforeItsWindowChangesNoFile) {
         EXPECT_EQ(entriesUnder(home.filePath("state")), stateHad);
         EXPECT_FALSE(QFile::exists(iniPath()));
     }
+}
+
+// The month to date is read off the user interface thread at start: a FIFO
+// where the journal should be is neither waited for there nor on leaving.
+TEST_F(EndToEndTest, AFifoInTheJournalsPlaceDoesNotKeepTheProgramFromEnding) {
+    ASSERT_TRUE(QDir(home.path()).mkpath("journals"));
+    const FifoInPlace fifo(home.filePath("journals/cost.tvc"));
+    ASSERT_TRUE(fifo.isMade());
+    ASSERT_TRUE(SettingsFile(iniPath()).write(settingsSection, "File", home.filePath("journals/")));
+    ASSERT_TRUE(SettingsFile(iniPath()).write(settingsSection, "ComPort", "/dev/null"));
+
+    QProcess program;
+    startProgram(program);
+    ASSERT_TRUE(program.waitForStarted(10000));
+    XTestDriver keyboard(server.display());
+    ASSERT_TRUE(keyboard.connected());
+    ASSERT_TRUE(keyboard.waitForWindow("Tarvio", 20000)) << "the main window did not appear";
+    QThread::msleep(500); // the reader is under way
+    ::kill(pid_t(program.processId()), SIGTERM);
+    const bool ended = program.waitForFinished(15000);
+    if (!ended) // lets a reader stuck in open() go, so that the program ends
+        ::close(::open(QFile::encodeName(fifo.path()).constData(), O_RDWR | O_NONBLOCK));
+    EXPECT_TRUE(ended) << "the program waits for a reader of the FIFO";
+    program.waitForFinished(15000);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "fakes/fifo_in_place.h"
 #include "fakes/qt_printers.h"
 #include "platform/single_instance.h"
 #include "settings/settings_file.h"
@@ -32,12 +33,13 @@ protected:
                         .write(settingsSection, QStringLiteral("File"), directory));
     }
 
-    ProgramRun run(const QStringList& arguments) const {
+    ProgramRun run(const QStringList& arguments,
+                   const QString& locale = QStringLiteral("de_DE.UTF-8")) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+        env.insert(QStringLiteral("LC_ALL"), locale);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath("config"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath("data"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDirectory());
@@ -123,6 +125,52 @@ TEST_F(CommandLineTest, AnUnknownOptionIsNamedAsTyped) {
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.err, "tarvio: " + c.said + " Try 'tarvio --help'.\n");
     }
+}
+
+TEST_F(CommandLineTest, ALineBreakInAnArgumentIsRefusedOnOneLine) {
+    for (const QStringList& arguments :
+         {QStringList{"report", "--month", "2025-11\n"}, QStringList{"report", "--year", "2025\n"},
+          QStringList{"report", "--month", "2025-11\nx"}, QStringList{"report", "a\nb"},
+          QStringList{"--bo\ngus"}, QStringList{"report", "--bo\ngus"}}) {
+        const ProgramRun result = run(arguments);
+        EXPECT_EQ(result.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.out.isEmpty());
+        EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
+    }
+}
+
+// A fresh machine: no locale set, so the C locale's "25 Dec 2026" dates.
+TEST_F(CommandLineTest, ReadsTheJournalItWroteUnderCUtf8) {
+    QTemporaryDir data;
+    QFile journal(data.filePath(QStringLiteral("cost.tvc")));
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write("25 Dec 2026\t19:43:21\t00:10:05\t00:00:00\t1.53\r\n");
+    journal.close();
+    useDataDirectory(data.path() + u'/');
+    const ProgramRun result = run({"report", "--month", "2026-12", "--csv"}, "C.UTF-8");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains("2026-12-25,1.53,0:10:05")) << result.out.toStdString();
+}
+
+TEST_F(CommandLineTest, AFifoInTheJournalsPlaceIsNamedNotWaitedFor) {
+    QTemporaryDir data;
+    const FifoInPlace fifo(data.filePath(QStringLiteral("cost.tvc")));
+    ASSERT_TRUE(fifo.isMade());
+    useDataDirectory(data.path() + u'/');
+    const auto result = fifo.withoutWaiting([&] { return run({"report", "--csv"}); });
+    ASSERT_TRUE(result) << "the report waits for the FIFO";
+    EXPECT_EQ(result->exitCode, 0);
+    EXPECT_TRUE(result->err.contains(QFile::encodeName(fifo.path()))) << result->err.toStdString();
+    EXPECT_EQ(result->err.count('\n'), 1) << result->err.toStdString();
+}
+
+TEST_F(CommandLineTest, BeforeTheFirstStartThereAreNoPeriods) {
+    ASSERT_TRUE(QFile::remove(home.filePath("config/tarvio/info.ini")));
+    const ProgramRun result = run({"report", "--csv"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+    EXPECT_EQ(result.out, QByteArray("period,cost,connect_time,high_time,low_time,periods\r\n"));
 }
 
 TEST_F(CommandLineTest, HelpAndVersionNeedNoDisplay) {

@@ -106,7 +106,6 @@ struct DateCase {
     const char* name;
     QString text;
     DateOrder order;
-    DateBounds bounds;
     QDate expected;
 };
 
@@ -116,50 +115,68 @@ void PrintTo(const DateCase& row, std::ostream* out) {
 
 class DateNumbersInOrder : public testing::TestWithParam<DateCase> {};
 
+const QDate christmas2026(2026, 12, 24);
+
+// Read with a German reader, which knows the English month names as well.
 TEST_P(DateNumbersInOrder, GivesTheDateOrNothing) {
-    const std::optional<DateNumbers> numbers = splitDateNumbers(GetParam().text);
-    const QDate date =
-        numbers ? dateInOrder(*numbers, GetParam().order, GetParam().bounds) : QDate();
+    const std::optional<DateNumbers> numbers =
+        JournalFieldReader(german).dateNumbers(GetParam().text);
+    const QDate date = numbers ? dateInOrder(*numbers, GetParam().order, christmas2026) : QDate();
     EXPECT_EQ(date, GetParam().expected);
 }
 
-const DateBounds upToChristmas2026{QDate(), QDate(2026, 12, 24)};
-
 INSTANTIATE_TEST_SUITE_P(
     Dates, DateNumbersInOrder,
-    testing::Values(DateCase{"German", QStringLiteral("24.12.26"), DateOrder::DayMonthYear,
-                             upToChristmas2026, QDate(2026, 12, 24)},
-                    DateCase{"GermanFourDigits", QStringLiteral("24.12.2026"),
-                             DateOrder::DayMonthYear, upToChristmas2026, QDate(2026, 12, 24)},
-                    DateCase{"Us", QStringLiteral("12/4/26"), DateOrder::MonthDayYear,
-                             upToChristmas2026, QDate(2026, 12, 4)},
-                    DateCase{"Iso", QStringLiteral("2026-12-04"), DateOrder::YearMonthDay,
-                             upToChristmas2026, QDate(2026, 12, 4)},
-                    DateCase{"Korean", QStringLiteral("26. 12. 4."), DateOrder::ShortYearMonthDay,
-                             upToChristmas2026, QDate(2026, 12, 4)},
-                    DateCase{"Hungarian", QStringLiteral("2026. 12. 04."), DateOrder::YearMonthDay,
-                             upToChristmas2026, QDate(2026, 12, 4)},
-                    DateCase{"TwoDigitYearOfTheBoundsYear", QStringLiteral("25.12.26"),
-                             DateOrder::DayMonthYear, upToChristmas2026, QDate(2026, 12, 25)},
-                    DateCase{"TwoDigitYearAfterTheBoundsYear", QStringLiteral("01.01.27"),
-                             DateOrder::DayMonthYear, upToChristmas2026, QDate(1927, 1, 1)},
-                    DateCase{"TwoDigitYearFirstOnlyWhereTheLocaleWritesIt",
-                             QStringLiteral("26-12-04"), DateOrder::YearMonthDay, upToChristmas2026,
-                             QDate()},
-                    DateCase{"NinetiesYear", QStringLiteral("01.05.95"), DateOrder::DayMonthYear,
-                             upToChristmas2026, QDate(1995, 5, 1)},
-                    DateCase{"NoSuchDay", QStringLiteral("31.02.26"), DateOrder::DayMonthYear,
-                             upToChristmas2026, QDate()},
-                    DateCase{"MonthThirteen", QStringLiteral("12/13/26"), DateOrder::DayMonthYear,
-                             upToChristmas2026, QDate()},
-                    DateCase{"ThreeDigitYear", QStringLiteral("1.5.995"), DateOrder::DayMonthYear,
-                             upToChristmas2026, QDate()},
-                    DateCase{"TwoNumbers", QStringLiteral("24.12"), DateOrder::DayMonthYear,
-                             upToChristmas2026, QDate()},
-                    DateCase{"MonthName", QStringLiteral("24 Dez 2026"), DateOrder::DayMonthYear,
-                             upToChristmas2026, QDate()},
-                    DateCase{"OddSeparator", QStringLiteral("24:12:26"), DateOrder::DayMonthYear,
-                             upToChristmas2026, QDate()}),
+    testing::Values(
+        DateCase{"German", QStringLiteral("24.12.26"), DateOrder::DayMonthYear,
+                 QDate(2026, 12, 24)},
+        DateCase{"GermanFourDigits", QStringLiteral("24.12.2026"), DateOrder::DayMonthYear,
+                 QDate(2026, 12, 24)},
+        DateCase{"Us", QStringLiteral("12/4/26"), DateOrder::MonthDayYear, QDate(2026, 12, 4)},
+        DateCase{"Iso", QStringLiteral("2026-12-04"), DateOrder::YearMonthDay, QDate(2026, 12, 4)},
+        DateCase{"IsoWhateverTheOrderAskedFor", QStringLiteral("2026-12-04"),
+                 DateOrder::MonthDayYear, QDate(2026, 12, 4)},
+        DateCase{"Korean", QStringLiteral("26. 12. 4."), DateOrder::ShortYearMonthDay,
+                 QDate(2026, 12, 4)},
+        DateCase{"Hungarian", QStringLiteral("2026. 12. 04."), DateOrder::YearMonthDay,
+                 QDate(2026, 12, 4)},
+        DateCase{"BulgarianYearWord", QStringLiteral("25.12.26 г."), DateOrder::DayMonthYear,
+                 QDate(2026, 12, 25)},
+        DateCase{"CLocaleMonthName", QStringLiteral("25 Dec 2026"), DateOrder::MonthDayYear,
+                 QDate(2026, 12, 25)},
+        DateCase{"EnglishMonthFirst", QStringLiteral("Dec 25, 2026"), DateOrder::DayMonthYear,
+                 QDate(2026, 12, 25)},
+        DateCase{"GermanMonthName", QStringLiteral("24. Dez. 26"), DateOrder::MonthDayYear,
+                 QDate(2026, 12, 24)},
+        DateCase{"YearFirstMonthName", QStringLiteral("2026 Dec 25"), DateOrder::DayMonthYear,
+                 QDate(2026, 12, 25)},
+        DateCase{"UnknownMonthName", QStringLiteral("25 Foo 2026"), DateOrder::DayMonthYear,
+                 QDate()},
+        DateCase{"TwoMonthNames", QStringLiteral("Dec Dec 2026"), DateOrder::DayMonthYear, QDate()},
+        DateCase{"TwoDigitYearOfToday", QStringLiteral("25.12.26"), DateOrder::DayMonthYear,
+                 QDate(2026, 12, 25)},
+        // A clock set a month ahead wrote it; it is next year's, not 1927's.
+        DateCase{"TwoDigitYearJustAhead", QStringLiteral("01.01.27"), DateOrder::DayMonthYear,
+                 QDate(2027, 1, 1)},
+        DateCase{"TwoDigitYearTenAhead", QStringLiteral("01.01.36"), DateOrder::DayMonthYear,
+                 QDate(2036, 1, 1)},
+        DateCase{"TwoDigitYearElevenAheadIsLastCentury", QStringLiteral("01.01.37"),
+                 DateOrder::DayMonthYear, QDate(1937, 1, 1)},
+        DateCase{"FourDigitYearBeforeTheWindow", QStringLiteral("01.01.1936"),
+                 DateOrder::DayMonthYear, QDate()},
+        DateCase{"FourDigitYearAfterTheWindow", QStringLiteral("01.01.2037"),
+                 DateOrder::DayMonthYear, QDate()},
+        DateCase{"TwoDigitYearFirstOnlyWhereTheLocaleWritesIt", QStringLiteral("26-12-04"),
+                 DateOrder::YearMonthDay, QDate()},
+        DateCase{"NinetiesYear", QStringLiteral("01.05.95"), DateOrder::DayMonthYear,
+                 QDate(1995, 5, 1)},
+        DateCase{"NoSuchDay", QStringLiteral("31.02.26"), DateOrder::DayMonthYear, QDate()},
+        DateCase{"MonthThirteen", QStringLiteral("12/13/26"), DateOrder::DayMonthYear, QDate()},
+        DateCase{"ThreeDigitYear", QStringLiteral("1.5.995"), DateOrder::DayMonthYear, QDate()},
+        DateCase{"TwoNumbers", QStringLiteral("24.12"), DateOrder::DayMonthYear, QDate()},
+        DateCase{"LongWordAfter", QStringLiteral("24.12.26 Montag"), DateOrder::DayMonthYear,
+                 QDate()},
+        DateCase{"OddSeparator", QStringLiteral("24:12:26"), DateOrder::DayMonthYear, QDate()}),
     [](const testing::TestParamInfo<DateCase>& row) { return std::string(row.param.name); });
 
 TEST(DateOrders, TheLocalesOwnOrderComesFirst) {

@@ -1,3 +1,4 @@
+#include "fakes/fifo_in_place.h"
 #include "fakes/qt_printers.h"
 #include "journal/journal_history.h"
 #include "platform/locale_formats.h"
@@ -96,8 +97,58 @@ INSTANTIATE_TEST_SUITE_P(
                     LocalePair{"Korean", QLocale(u"ko_KR"), QLocale(u"ko_KR")},
                     LocalePair{"JapaneseInGerman", QLocale(u"ja_JP"), german},
                     LocalePair{"IndianInGerman", QLocale(u"hi_IN"), german},
-                    LocalePair{"Egyptian", QLocale(u"ar_EG"), QLocale(u"ar_EG")}),
+                    LocalePair{"Egyptian", QLocale(u"ar_EG"), QLocale(u"ar_EG")},
+                    // Words in the time, half-day markers and symbols of other scripts.
+                    LocalePair{"CanadianFrenchInGerman", QLocale(u"fr_CA"), german},
+                    LocalePair{"ThaiInUs", QLocale(u"th_TH"), usEnglish},
+                    LocalePair{"LaoInGerman", QLocale(u"lo_LA"), german},
+                    LocalePair{"HongKongInGerman", QLocale(u"zh_HK"), german},
+                    LocalePair{"NorwegianNynorskInUs", QLocale(u"nn_NO"), usEnglish},
+                    LocalePair{"LowGermanInGerman", QLocale(u"nds_DE"), german},
+                    LocalePair{"Albanian", QLocale(u"sq_AL"), QLocale(u"sq_AL")},
+                    LocalePair{"SinhalaInGerman", QLocale(u"si_LK"), german},
+                    LocalePair{"CapeVerdeanInUs", QLocale(u"kea_CV"), usEnglish},
+                    LocalePair{"ChakmaDigits", QLocale(u"ccp_BD"), QLocale(u"ccp_BD")}),
     [](const testing::TestParamInfo<LocalePair>& row) { return std::string(row.param.name); });
+
+// Every locale reads what every other one writes, the C locale's month names
+// ("25 Dec 2026") and other scripts' digits among them.
+struct LocaleName {
+    const char* name;
+    QLocale locale;
+};
+
+const LocaleName everyLocale[] = {
+    {"C", QLocale(u"C")},        {"CUtf8", QLocale(u"C.UTF-8")}, {"Posix", QLocale(u"POSIX")},
+    {"EnUS", QLocale(u"en_US")}, {"EnGB", QLocale(u"en_GB")},    {"DeDE", QLocale(u"de_DE")},
+    {"FrFR", QLocale(u"fr_FR")}, {"JaJP", QLocale(u"ja_JP")},    {"ArEG", QLocale(u"ar_EG")},
+    {"FaIR", QLocale(u"fa_IR")}, {"HiIN", QLocale(u"hi_IN")},    {"MrIN", QLocale(u"mr_IN")},
+    {"BgBG", QLocale(u"bg_BG")},
+};
+
+void PrintTo(const LocaleName& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class EveryLocaleReadsEveryLocale
+    : public testing::TestWithParam<std::tuple<LocaleName, LocaleName>> {};
+
+TEST_P(EveryLocaleReadsEveryLocale, GivesBackTheRecords) {
+    const auto& [written, read] = GetParam();
+    DataDirectory data;
+    data.write(QStringLiteral("cost.tvc"), linesIn(written.locale, decemberLines));
+    const JournalHistory history = data.read(read.locale);
+    EXPECT_TRUE(history.unreadableLines.isEmpty()) << unreadableSummary(history).toStdString();
+    EXPECT_EQ(history.records, decemberLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, EveryLocaleReadsEveryLocale,
+                         testing::Combine(testing::ValuesIn(everyLocale),
+                                          testing::ValuesIn(everyLocale)),
+                         [](const testing::TestParamInfo<std::tuple<LocaleName, LocaleName>>& row) {
+                             return std::string(std::get<0>(row.param).name) + "ReadIn" +
+                                    std::get<1>(row.param).name;
+                         });
 
 TEST(JournalHistory, ReadsMixedEndingsEncodingsAndAByteOrderMark) {
     DataDirectory data;
@@ -169,6 +220,84 @@ TEST(JournalHistory, ADateThatStaysAmbiguousIsReportedNotGuessed) {
     EXPECT_TRUE(history.unreadableLines.front().reason.contains(u"more than one way"));
 }
 
+// The clock was set a month ahead and back again: the archive it made is
+// named for next January and the current journal holds lines of it.
+TEST(JournalHistory, TwoDigitYearsAreNeverMovedByACentury) {
+    DataDirectory data;
+    data.write(QStringLiteral("cost127.tvc"), "20.12.26\t23:59:59\t01:00:00\t00:00:00\t0,26\r\n");
+    data.write(QStringLiteral("cost.tvc"), "02.01.27\t10:00:00\t01:00:00\t00:00:00\t0,15\r\n"
+                                           "24.12.26\t10:00:00\t01:00:00\t00:00:00\t0,10\r\n");
+    const JournalHistory history = data.read(german);
+    EXPECT_TRUE(history.unreadableLines.isEmpty()) << unreadableSummary(history).toStdString();
+    EXPECT_EQ(history.records, (QList<JournalRecord>{
+                                   record(QDate(2026, 12, 20), 86399, 3600, 0, 26),
+                                   record(QDate(2026, 12, 24), 36000, 3600, 0, 10),
+                                   record(QDate(2027, 1, 2), 36000, 3600, 0, 15),
+                               }));
+}
+
+// The name of an archive renamed by hand does not fit its lines: it may help
+// to choose the order of day and month, but all its dates keep one order.
+TEST(JournalHistory, AllDatesOfAFileAreReadInOneOrder) {
+    DataDirectory data;
+    data.write(QStringLiteral("cost226.tvc"), "01.11.26\t23:59:59\t01:00:00\t00:00:00\t1,00\r\n"
+                                              "13.11.26\t23:59:59\t01:00:00\t00:00:00\t2,00\r\n"
+                                              "14.11.26\t23:59:59\t01:00:00\t00:00:00\t3,00\r\n"
+                                              "11/15/26\t23:59:59\t01:00:00\t00:00:00\t4,00\r\n");
+    const JournalHistory history = data.read(german);
+    ASSERT_EQ(history.records.size(), 3);
+    EXPECT_EQ(history.records[0].date, QDate(2026, 11, 1));
+    EXPECT_EQ(history.records[1].date, QDate(2026, 11, 13));
+    ASSERT_EQ(history.unreadableLines.size(), 1);
+    EXPECT_EQ(history.unreadableLines.front().lineNumber, 4);
+    EXPECT_TRUE(history.unreadableLines.front().reason.contains(u"order"));
+}
+
+TEST(JournalHistory, NegativeAmountsAreReportedNotCounted) {
+    DataDirectory data;
+    data.write(QStringLiteral("cost.tvc"), "01.12.26\t23:59:59\t01:00:00\t00:00:00\t-1,00 €\r\n"
+                                           "02.12.26\t23:59:59\t01:00:00\t00:00:00\t(3,20 €)\r\n"
+                                           "03.12.26\t23:59:59\t01:00:00\t00:00:00\t0,00 €\r\n");
+    const JournalHistory history = data.read(german);
+    ASSERT_EQ(history.records.size(), 1);
+    EXPECT_EQ(history.records.front().costHundredths, 0);
+    QList<int> reported;
+    for (const UnreadableLine& line : history.unreadableLines)
+        reported << line.lineNumber;
+    EXPECT_EQ(reported, (QList<int>{1, 2}));
+}
+
+// Blank lines of many spaces take the journal past 64 MiB quickly.
+TEST(JournalHistory, AJournalOfAnySizeIsReadWhole) {
+    DataDirectory data;
+    const QByteArray blank = QByteArray(4000, ' ') + "\n";
+    QByteArray text = "01.12.26\t23:59:59\t01:00:00\t00:00:00\t1,00\r\n";
+    text += blank.repeated(65 * 1024 * 1024 / blank.size());
+    text += "02.12.26\t23:59:59\t01:00:00\t00:00:00\t2,00\r\n";
+    text += QByteArray(100000, 'x') + "\n"; // no journal line: reported, not held whole
+    ASSERT_GT(text.size(), 64 * 1024 * 1024);
+    data.write(QStringLiteral("cost.tvc"), text);
+    const JournalHistory history = data.read(german);
+    EXPECT_EQ(history.records,
+              (QList<JournalRecord>{record(QDate(2026, 12, 1), 86399, 3600, 0, 100),
+                                    record(QDate(2026, 12, 2), 86399, 3600, 0, 200)}));
+    ASSERT_EQ(history.unreadableLines.size(), 1);
+    EXPECT_LE(history.unreadableLines.front().text.size(), 100);
+}
+
+TEST(JournalHistory, AFifoInAJournalsPlaceIsReportedNotWaitedFor) {
+    DataDirectory data;
+    const FifoInPlace fifo(data.path() + QStringLiteral("/cost.tvc"));
+    ASSERT_TRUE(fifo.isMade());
+    data.write(QStringLiteral("cost1126.tvc"), "01.11.26\t23:59:59\t01:00:00\t00:00:00\t1,00\r\n");
+    const auto history = fifo.withoutWaiting([&] { return data.read(german); });
+    ASSERT_TRUE(history) << "the reader waits for the FIFO";
+    EXPECT_EQ(history->records.size(), 1);
+    ASSERT_EQ(history->unreadableLines.size(), 1);
+    EXPECT_EQ(history->unreadableLines.front().fileName, QStringLiteral("cost.tvc"));
+    EXPECT_TRUE(history->unreadableLines.front().reason.contains(fifo.path()));
+}
+
 TEST(JournalHistory, ALinesOwnDateDecidesItsMonth) {
     DataDirectory data;
     // The current journal still holds the last day of November, written at
@@ -227,17 +356,19 @@ TEST_P(ArchiveNames, NameTheMonthOfArchiving) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ArchiveNames,
-    testing::Values(ArchiveNameCase{"May95", QStringLiteral("cost595.tvc"), std::pair{1995, 5}},
-                    ArchiveNameCase{"January96", QStringLiteral("cost196.tvc"), std::pair{1996, 1}},
-                    ArchiveNameCase{"ThisMonth", QStringLiteral("cost1226.tvc"),
-                                    std::pair{2026, 12}},
-                    ArchiveNameCase{"NextMonthIsLastCentury", QStringLiteral("cost127.tvc"),
-                                    std::pair{1927, 1}},
-                    ArchiveNameCase{"UpperCase", QStringLiteral("COST595.TVC"), std::pair{1995, 5}},
-                    ArchiveNameCase{"Month13", QStringLiteral("cost1395.tvc"), std::nullopt},
-                    ArchiveNameCase{"LeadingZero", QStringLiteral("cost0595.tvc"), std::nullopt},
-                    ArchiveNameCase{"CurrentJournal", QStringLiteral("cost.tvc"), std::nullopt},
-                    ArchiveNameCase{"OtherName", QStringLiteral("notes595.tvc"), std::nullopt}),
+    testing::Values(
+        ArchiveNameCase{"May95", QStringLiteral("cost595.tvc"), std::pair{1995, 5}},
+        ArchiveNameCase{"January96", QStringLiteral("cost196.tvc"), std::pair{1996, 1}},
+        ArchiveNameCase{"ThisMonth", QStringLiteral("cost1226.tvc"), std::pair{2026, 12}},
+        // Made while the clock was set ahead: next year's, not 1927's.
+        ArchiveNameCase{"NextMonthIsNextYear", QStringLiteral("cost127.tvc"), std::pair{2027, 1}},
+        ArchiveNameCase{"ElevenYearsAheadIsLastCentury", QStringLiteral("cost137.tvc"),
+                        std::pair{1937, 1}},
+        ArchiveNameCase{"UpperCase", QStringLiteral("COST595.TVC"), std::pair{1995, 5}},
+        ArchiveNameCase{"Month13", QStringLiteral("cost1395.tvc"), std::nullopt},
+        ArchiveNameCase{"LeadingZero", QStringLiteral("cost0595.tvc"), std::nullopt},
+        ArchiveNameCase{"CurrentJournal", QStringLiteral("cost.tvc"), std::nullopt},
+        ArchiveNameCase{"OtherName", QStringLiteral("notes595.tvc"), std::nullopt}),
     [](const testing::TestParamInfo<ArchiveNameCase>& row) { return std::string(row.param.name); });
 
 TEST(JournalLocation, FollowsTheDataDirectorySettingThroughTheDrives) {

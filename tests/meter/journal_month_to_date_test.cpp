@@ -1,3 +1,4 @@
+#include "fakes/fifo_in_place.h"
 #include "meter/journal_month_to_date.h"
 
 #include <QFile>
@@ -30,6 +31,23 @@ TEST(JournalMonthToDate, AddsUpThisMonthsLinesOfEveryJournalAndNoOthers) {
     EXPECT_EQ(december.month, QDate(2026, 12, 1));
     EXPECT_DOUBLE_EQ(december.cost, 15.44);
     EXPECT_EQ(december.seconds, 3600 + 1800);
+}
+
+// Under C.UTF-8, a fresh machine's locale, with a FIFO where an archive
+// would be: the alerts after a restart count every cost of the month.
+TEST(JournalMonthToDate, CountsTheCLocalesLinesAndNeverWaitsForAFifo) {
+    QTemporaryDir data;
+    writeJournal(data.filePath(QStringLiteral("cost.tvc")),
+                 "20 Dec 2026\t19:43:21\t00:10:05\t00:00:00\t1.53\r\n"
+                 "21 Dec 2026\t10:00:00\t00:05:00\t00:00:00\t0.34\r\n");
+    const FifoInPlace fifo(data.filePath(QStringLiteral("cost1126.tvc")));
+    ASSERT_TRUE(fifo.isMade());
+    JournalMonthToDate journals(
+        data.path() + u'/', DosPaths(data.filePath(QStringLiteral("dosdevices"))), QLocale::c());
+    const auto december = fifo.withoutWaiting([&] { return journals.read(QDate(2026, 12, 22)); });
+    ASSERT_TRUE(december) << "the reader waits for the FIFO";
+    EXPECT_DOUBLE_EQ(december->cost, 1.87);
+    EXPECT_EQ(december->seconds, 605 + 300);
 }
 
 TEST(JournalMonthToDate, AMissingDataDirectoryIsAMonthWithoutCosts) {

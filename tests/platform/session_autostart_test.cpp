@@ -1,4 +1,5 @@
 #include "fakes/failing_disks.h"
+#include "fakes/fifo_in_place.h"
 #include "platform/session_autostart.h"
 
 #include <QDir>
@@ -38,6 +39,18 @@ protected:
 TEST_F(SessionAutostartTest, EntryLivesInTheAutostartFolderOfTheConfigHome) {
     EXPECT_EQ(autostart.entryPath(),
               configHome.path() + QStringLiteral("/autostart/io.github.tarvio.Tarvio.desktop"));
+}
+
+// The session menu asks at every showing: a FIFO there must not hold it up.
+TEST_F(SessionAutostartTest, AFifoInTheEntrysPlaceIsOffAndEnablingReplacesIt) {
+    QDir().mkpath(QFileInfo(autostart.entryPath()).absolutePath());
+    const FifoInPlace fifo(autostart.entryPath());
+    ASSERT_TRUE(fifo.isMade());
+    const auto enabled = fifo.withoutWaiting([&] { return autostart.isEnabled(); });
+    ASSERT_TRUE(enabled) << "the check waits for the FIFO";
+    EXPECT_FALSE(*enabled);
+    ASSERT_TRUE(autostart.enable(QStringLiteral("/usr/bin/tarvio")));
+    EXPECT_TRUE(autostart.isEnabled());
 }
 
 TEST_F(SessionAutostartTest, EnableWritesAnEntryThatValidatesAndDisableRemovesIt) {

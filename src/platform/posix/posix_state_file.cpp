@@ -31,13 +31,13 @@ QString PosixStateFile::defaultPath(const QString& name) {
     return stateHome() + QStringLiteral("/tarvio/") + name;
 }
 
+// Without waiting, so that a FIFO in the file's place cannot stop the start;
+// it reads as damaged, like anything else that is not a regular file.
 std::optional<QByteArray> PosixStateFile::read() {
-    QFile file(path_);
-    if (!file.exists())
+    const std::optional<QByteArray> contents = readRegularFile(path_, maxSize);
+    if (!contents && errno == ENOENT)
         return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxSize)
-        return QByteArray();
-    return file.read(maxSize + 1);
+    return contents.value_or(QByteArray());
 }
 
 bool PosixStateFile::replace(const QByteArray& contents) {

@@ -1,3 +1,4 @@
+#include "fakes/fifo_in_place.h"
 #include "fakes/qt_printers.h"
 #include "platform/posix/posix_state_file.h"
 
@@ -31,6 +32,17 @@ TEST_F(PosixStateFileTest, IsWrittenIntoAPrivateFolderReadBackAndRemoved) {
 TEST_F(PosixStateFileTest, AnOversizedFileReadsAsDamagedNotAsNone) {
     ASSERT_TRUE(file.replace(QByteArray(PosixStateFile::maxSize + 1, 'x')));
     EXPECT_EQ(file.read(), std::optional<QByteArray>(QByteArray()));
+}
+
+// The checkpoint and the alert memory are read at start: a FIFO in their
+// place reads as damaged at once.
+TEST_F(PosixStateFileTest, AFifoReadsAsDamagedWithoutWaiting) {
+    ASSERT_TRUE(QDir().mkpath(folderPath()));
+    const FifoInPlace fifo(file.path());
+    ASSERT_TRUE(fifo.isMade());
+    const auto contents = fifo.withoutWaiting([&] { return file.read(); });
+    ASSERT_TRUE(contents) << "the read waits for the FIFO";
+    EXPECT_EQ(*contents, std::optional<QByteArray>(QByteArray()));
 }
 
 TEST_F(PosixStateFileTest, SettingAsideNeverReplacesAnEarlierFileSetAside) {

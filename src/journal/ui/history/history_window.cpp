@@ -79,9 +79,9 @@ HistoryWindow::HistoryWindow(Services services, QWidget* parent)
     resize(1200, 700);
 }
 
-HistoryWindow::~HistoryWindow() {
-    reading.waitForFinished();
-}
+// A reading still at work is not waited for: it holds copies of all it
+// reads with, and its result goes nowhere.
+HistoryWindow::~HistoryWindow() = default;
 
 void HistoryWindow::buildWidgets() {
     monthList = tableFor(&monthModel, QStringLiteral("monthList"), this);
