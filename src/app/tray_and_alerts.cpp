@@ -33,7 +33,9 @@ TrayAndAlerts::TrayAndAlerts(ProgramWindows& windows, StateFile& alertMemory,
     if (!setup.journals)
         setup.journals = std::make_shared<JournalMonthToDate>(windows.settings.dataDirectory,
                                                               services_.dosPaths);
-    readJournals(std::move(setup.journals));
+    journals_ = std::move(setup.journals);
+    watch_.setBillingDay(budget_.billingDay);
+    readJournals();
     refreshTray();
 }
 
@@ -92,13 +94,27 @@ void TrayAndAlerts::connectMainWindow() {
     });
 }
 
-void TrayAndAlerts::readJournals(std::shared_ptr<MonthToDateSource> journals) {
-    if (!journals)
+void TrayAndAlerts::readJournals() {
+    if (!journals_)
         return;
+    if (reader_) {
+        // One reader at a time; the one at work reads for an old billing day.
+        readAgain_ = true;
+        return;
+    }
     auto total = std::make_shared<MonthTotal>();
-    reader_ = QThread::create([journals, total, day = today()] { *total = journals->read(day); });
-    connect(reader_, &QThread::finished, this, [this, total] {
+    const int billingDay = budget_.billingDay;
+    reader_ = QThread::create([journals = journals_, total, day = today(), billingDay] {
+        *total = journals->read(day, billingDay);
+    });
+    connect(reader_, &QThread::finished, this, [this, total, billingDay] {
         reader_->deleteLater();
+        reader_ = nullptr;
+        if (readAgain_ || billingDay != budget_.billingDay) {
+            readAgain_ = false;
+            readJournals();
+            return;
+        }
         watch_.journalsRead(*total);
         figuresChanged();
         emit journalsRead();
@@ -119,7 +135,14 @@ void TrayAndAlerts::figuresChanged() {
 }
 
 void TrayAndAlerts::budgetChanged(const BudgetSettings& budget) {
+    const bool cyclesMoved = budget.billingDay != budget_.billingDay;
     budget_ = budget;
+    if (cyclesMoved) {
+        // The total read was of another cycle: it counts again once read.
+        watch_.setBillingDay(budget_.billingDay);
+        watch_.journalsRead(MonthTotal{});
+        readJournals();
+    }
     figuresChanged();
 }
 
@@ -149,9 +172,11 @@ void TrayAndAlerts::refreshTray() {
     figures.openPeriodCostText = hub.meter.totalCostText;
     figures.openPeriodSeconds = openPeriodOf(hub.meter, hub.settings).seconds;
     const QDate day = today();
-    figures.monthToDate = watch_.monthToDate().figures(day).monthToDate();
-    figures.monthToDateSeconds = watch_.monthToDate().connectSeconds(day);
+    const MonthFigures month = watch_.monthToDate().figures(day);
+    figures.monthToDate = month.monthToDate();
+    figures.monthToDateSeconds = month.connectSeconds;
     figures.budgetHundredths = budget_.budgetHundredths;
+    figures.daysLeft = month.billingCycle().daysLeft(day);
     tray_->showState(figures.state, trayToolTip(figures, services_.formats));
     tray_->setPauseText(pauseCaption);
     tray_->setMainWindowShown(window_.isVisible() && !window_.isMinimized());

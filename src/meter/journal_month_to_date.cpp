@@ -7,11 +7,19 @@ JournalMonthToDate::JournalMonthToDate(QString dataDirectorySetting, const DosPa
                                        QLocale locale)
     : dataDirectory_(std::move(dataDirectorySetting)), paths_(paths), locale_(std::move(locale)) {}
 
-MonthTotal JournalMonthToDate::read(const QDate& today) {
+MonthTotal JournalMonthToDate::read(const QDate& today, int billingDay) {
     const JournalHistory history =
         readJournalHistory(journalLocationOf(dataDirectory_, paths_), locale_, today);
-    CostTotals month;
-    for (const JournalRecord& record : recordsOfMonth(history.records, today.year(), today.month()))
-        month.add(record);
-    return MonthTotal{monthOf(today), double(month.costHundredths) / 100, month.connectSeconds()};
+    // A cycle that crosses a month's end reads across the two months' archives.
+    const BillingCycle cycle = billingCycleOf(today, billingDay);
+    CostTotals inCycle;
+    qint64 todayHundredths = 0;
+    for (const JournalRecord& record : history.records) {
+        if (cycle.contains(record.date))
+            inCycle.add(record);
+        if (record.date == today)
+            todayHundredths += record.costHundredths;
+    }
+    return MonthTotal{cycle.first, double(inCycle.costHundredths) / 100, inCycle.connectSeconds(),
+                      today, double(todayHundredths) / 100};
 }

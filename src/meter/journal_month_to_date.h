@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <QString>
 
-// The journals' total of this month, read from every journal of the data
+// The journals' total of the billing cycle that holds today, read from every journal of the data
 // directory (the `File` setting) by the journal history reader.
 class JournalMonthToDate : public MonthToDateSource {
 public:
@@ -14,7 +14,7 @@ public:
                        QLocale locale = QLocale());
 
     // Safe to run off the user interface thread: it only reads the files.
-    MonthTotal read(const QDate& today) override;
+    MonthTotal read(const QDate& today, int billingDay) override;
 
 private:
     QString dataDirectory_;

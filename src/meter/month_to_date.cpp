@@ -2,11 +2,14 @@
 
 namespace {
 
-// The journal period knows its month but not its year: the latest such month
-// up to today.
-QDate periodMonth(int month, const QDate& today) {
-    const int year = month <= today.month() ? today.year() : today.year() - 1;
-    return QDate(year, month, 1);
+// The journal period knows its month and day but not its year: the latest
+// such day up to today.
+QDate periodDay(int month, int day, const QDate& today) {
+    const bool thisYear = month < today.month() || (month == today.month() && day <= today.day());
+    const int year = thisYear ? today.year() : today.year() - 1;
+    const QDate found(year, month, day);
+    // 29 February of a year without one: the month is what matters.
+    return found.isValid() ? found : QDate(year, month, 1).addMonths(1).addDays(-1);
 }
 
 } // namespace
@@ -15,29 +18,40 @@ void MonthToDate::observe(const OpenPeriodFigures& open, const QDate& today) {
     const bool dayChanged = open.month != open_.month || open.day != open_.day;
     const bool countersWentBack = open.seconds < open_.seconds;
     if ((dayChanged || countersWentBack) && open_.month != 0 && open_.seconds > 0)
-        closed_.append(Closed{periodMonth(open_.month, today), open_.cost, open_.seconds});
+        closed_.append(Closed{periodDay(open_.month, open_.day, today), open_.cost, open_.seconds});
     open_ = open;
 }
 
 MonthFigures MonthToDate::figures(const QDate& today) const {
     MonthFigures figures;
     figures.today = today;
-    const QDate month = monthOf(today);
-    if (journals_.month == month)
+    figures.cycle = billingCycleOf(today, billingDay_);
+    if (journals_.month == figures.cycle.first) {
         figures.closedCost = journals_.cost;
-    for (const Closed& each : closed_)
-        if (each.month == month)
+        figures.connectSeconds = journals_.seconds;
+    }
+    if (journals_.day == today)
+        figures.dayCost = journals_.dayCost;
+    for (const Closed& each : closed_) {
+        if (figures.cycle.contains(each.day)) {
             figures.closedCost += each.cost;
-    if (openBelongsTo(today))
-        figures.openPeriodCost = open_.cost;
+            figures.connectSeconds += each.seconds;
+        }
+        if (each.day == today)
+            figures.dayCost += each.cost;
+    }
+    if (open_.month != 0) {
+        const QDate openDay = periodDay(open_.month, open_.day, today);
+        if (figures.cycle.contains(openDay)) {
+            figures.openPeriodCost = open_.cost;
+            figures.connectSeconds += open_.seconds;
+        }
+        if (openDay == today)
+            figures.dayCost += open_.cost;
+    }
     return figures;
 }
 
 qint64 MonthToDate::connectSeconds(const QDate& today) const {
-    const QDate month = monthOf(today);
-    qint64 seconds = journals_.month == month ? journals_.seconds : 0;
-    for (const Closed& each : closed_)
-        if (each.month == month)
-            seconds += each.seconds;
-    return seconds + (openBelongsTo(today) ? open_.seconds : 0);
+    return figures(today).connectSeconds;
 }

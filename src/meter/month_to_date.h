@@ -1,25 +1,28 @@
 #pragma once
 
 #include "meter/budget_alerts.h"
+#include "settings/billing_cycle.h"
 
 #include <QDate>
 #include <QList>
 
-// What the journals hold for one month: the cost and connect time of its
-// closed periods.
+// What the journals hold for one billing cycle: the cost and connect time of
+// its closed periods, and the cost of the day they were read for.
 struct MonthTotal {
-    QDate month; // its first day
+    QDate month; // the cycle's first day
     double cost = 0;
     qint64 seconds = 0;
+    QDate day;
+    double dayCost = 0;
 };
 
-// The journals' total of a month, read from every journal of the data
+// The journals' total of a billing cycle, read from every journal of the data
 // directory. Reading may take a while, so it is done once, off the user
 // interface thread, and then kept up to date by MonthToDate.
 class MonthToDateSource {
 public:
     virtual ~MonthToDateSource() = default;
-    virtual MonthTotal read(const QDate& today) = 0;
+    virtual MonthTotal read(const QDate& today, int billingDay) = 0;
 };
 
 // The period the meter has not closed yet, as the meter state shows it.
@@ -36,6 +39,10 @@ struct OpenPeriodFigures {
 // counters go back (a save).
 class MonthToDate {
 public:
+    // The day the cycles begin (1 to 31); the journals' total must be read
+    // again for another.
+    void setBillingDay(int billingDay) { billingDay_ = billingDay; }
+    int billingDay() const { return billingDay_; }
     void journalsRead(const MonthTotal& total) { journals_ = total; }
     // After every step that may close a period: each tick, a save.
     void observe(const OpenPeriodFigures& open, const QDate& today);
@@ -45,12 +52,12 @@ public:
 
 private:
     struct Closed {
-        QDate month;
+        QDate day;
         double cost = 0;
         qint64 seconds = 0;
     };
-    bool openBelongsTo(const QDate& today) const { return open_.month == today.month(); }
 
+    int billingDay_ = 1;
     MonthTotal journals_;
     QList<Closed> closed_; // by this run, a few a day
     OpenPeriodFigures open_;

@@ -26,7 +26,7 @@ TEST(JournalMonthToDate, AddsUpThisMonthsLinesOfEveryJournalAndNoOthers) {
 
     JournalMonthToDate journals(data.path() + u'/', paths,
                                 QLocale(QLocale::German, QLocale::Germany));
-    const MonthTotal december = journals.read(QDate(2026, 12, 22));
+    const MonthTotal december = journals.read(QDate(2026, 12, 22), 1);
     EXPECT_EQ(december.month, QDate(2026, 12, 1));
     EXPECT_DOUBLE_EQ(december.cost, 15.44);
     EXPECT_EQ(december.seconds, 3600 + 1800);
@@ -36,7 +36,7 @@ TEST(JournalMonthToDate, AMissingDataDirectoryIsAMonthWithoutCosts) {
     QTemporaryDir home;
     const DosPaths paths(home.filePath(QStringLiteral("dosdevices")));
     JournalMonthToDate journals(home.filePath(QStringLiteral("missing/")), paths);
-    const MonthTotal total = journals.read(QDate(2026, 12, 22));
+    const MonthTotal total = journals.read(QDate(2026, 12, 22), 1);
     EXPECT_EQ(total.cost, 0);
     EXPECT_EQ(total.seconds, 0);
 }

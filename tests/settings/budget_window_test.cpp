@@ -21,6 +21,13 @@ const QByteArray specifiedKeys = "; written by hand\r\n[Tarvio]\r\nRateH=770\r\n
                                  "Macro1=c:\\costsr.xlm\r\nLanguage=E\r\nLastRun=46378.5\r\n"
                                  "ComPort=2\r\n[Other]\r\nBudget=keep me\r\n";
 
+BudgetSettings limits(std::optional<qint64> budget, std::optional<int> longCall) {
+    BudgetSettings settings;
+    settings.budgetHundredths = budget;
+    settings.longCallMinutes = longCall;
+    return settings;
+}
+
 struct ApplicationFirst {
     ApplicationFirst() { ensureApplication(); }
 };
@@ -67,12 +74,12 @@ TEST_F(BudgetWindowTest, ValuesRoundTripThroughInfoIniAndLeaveEveryOtherKeyAlone
     pressOk();
 
     ASSERT_EQ(changed.size(), 1);
-    EXPECT_EQ(changed[0][0].value<BudgetSettings>(), (BudgetSettings{5050, 90}));
+    EXPECT_EQ(changed[0][0].value<BudgetSettings>(), limits(5050, 90));
     EXPECT_FALSE(window.isVisible());
     QByteArray expected = specifiedKeys;
     expected.replace("ComPort=2\r\n", "ComPort=2\r\nBudget=5050\r\nLongCall=90\r\n");
     EXPECT_EQ(stored(), expected);
-    EXPECT_EQ(readBudgetSettings(ini), (BudgetSettings{5050, 90}));
+    EXPECT_EQ(readBudgetSettings(ini), limits(5050, 90));
 
     window.showLoaded();
     EXPECT_EQ(field("budgetField")->text(), QStringLiteral("50.50"));
@@ -162,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StoredCase{"Absent", "[Tarvio]\nRateH=770\n", {}},
                     StoredCase{"Empty", "[Tarvio]\nBudget=\nLongCall=\n", {}},
                     StoredCase{
-                        "WholeHundredths", "[tarvio]\nbudget=5000\nlongcall=60\n", {5000, 60}},
-                    StoredCase{"SpacesAround", "[Tarvio]\nBudget = 5000 \n", {5000, {}}},
+                        "WholeHundredths", "[tarvio]\nbudget=5000\nlongcall=60\n", limits(5000, 60)},
+                    StoredCase{"SpacesAround", "[Tarvio]\nBudget = 5000 \n", limits(5000, {})},
                     StoredCase{"NotANumber", "[Tarvio]\nBudget=50 Euro\nLongCall=x\n", {}},
                     StoredCase{"ZeroAndBelow", "[Tarvio]\nBudget=0\nLongCall=-3\n", {}},
                     StoredCase{"Decimals", "[Tarvio]\nBudget=50.00\n", {}},

@@ -32,7 +32,7 @@ const QString programConnection = QStringLiteral("program");
 class FakeJournals : public MonthToDateSource {
 public:
     explicit FakeJournals(MonthTotal held) : total(held) {}
-    MonthTotal read(const QDate&) override { return total; }
+    MonthTotal read(const QDate&, int) override { return total; }
     MonthTotal total;
 };
 
@@ -195,7 +195,7 @@ TEST_F(TrayAndAlertsTest, BudgetAlertsOnceAMonthAcrossARestartAndAgainNextMonth)
     // After a restart in the same month the journals hold what was spent.
     button("Command2")->click();
     close();
-    start(MonthTotal{QDate(2026, 12, 1), 1.66, 150});
+    start(MonthTotal{QDate(2026, 12, 1), 1.66, 150, {}, 0});
     button("Command1")->click();
     ticks(5);
     EXPECT_EQ(notificationsDelivered(), QStringList());
