@@ -44,13 +44,16 @@ int runCommand(const CommandLine& command, int argc, char* argv[]) {
     case CommandLine::Action::ShowVersion:
         std::fputs(qPrintable(versionText()), stdout);
         return 0;
-    case CommandLine::Action::Report:
+    case CommandLine::Action::Report: {
+        // The meter's own checkpoint, read only: what it has not saved yet.
+        PosixStateFile checkpoint(PosixStateFile::defaultPath(checkpointName));
         return runReport(command, SettingsFile(SettingsFile::defaultPath()),
-                         DosPaths(DosPaths::defaultDriveFolder()), QDate::currentDate(), stdout,
-                         stderr);
+                         DosPaths(DosPaths::defaultDriveFolder()), checkpoint, QDate::currentDate(),
+                         stdout, stderr);
+    }
     case CommandLine::Action::Refuse:
         std::fprintf(stderr, "tarvio: %s Try 'tarvio --help'.\n", qPrintable(command.error));
-        return usageExitCode;
+        return command.alert ? alertErrorExitCode : usageExitCode;
     case CommandLine::Action::RunMeter:
         break;
     }

@@ -110,11 +110,10 @@ QList<Alert> BudgetAlerts::checkAll(const MonthFigures& figures, const BudgetSet
                 .arg(formats_.currency(figures.dayCost), formats_.currency(double(limit) / 100),
                      monthToDate());
         };
-        if (auto alert = checkLimit(Limit{AlertMemory::dayBudget,
-                                          figures.today.toString(Qt::ISODate), limit,
-                                          inHundredths(figures.dayCost), dayBudgetPercentTitle,
-                                          text},
-                                    budget.alertPercents))
+        if (auto alert =
+                checkLimit(Limit{AlertMemory::dayBudget, figures.today.toString(Qt::ISODate), limit,
+                                 inHundredths(figures.dayCost), dayBudgetPercentTitle, text},
+                           budget.alertPercents))
             due.append(*alert);
     }
     if (budget.monthMinutes) {
@@ -125,10 +124,10 @@ QList<Alert> BudgetAlerts::checkAll(const MonthFigures& figures, const BudgetSet
                 .arg(*budget.monthMinutes)
                 .arg(monthToDate());
         };
-        if (auto alert = checkLimit(Limit{AlertMemory::connectTime,
-                                          periodKey(figures.billingCycle()), limit,
-                                          figures.connectSeconds, monthMinutesPercentTitle, text},
-                                    budget.alertPercents))
+        if (auto alert =
+                checkLimit(Limit{AlertMemory::connectTime, periodKey(figures.billingCycle()), limit,
+                                 figures.connectSeconds, monthMinutesPercentTitle, text},
+                           budget.alertPercents))
             due.append(*alert);
     }
     return due;

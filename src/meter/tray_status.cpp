@@ -45,9 +45,9 @@ QString trayToolTip(const TrayFigures& figures, const Formats& formats) {
                             .arg(formats.currency(figures.monthToDate),
                                  formats.duration(figures.monthToDateSeconds));
     if (figures.budgetHundredths)
-        monthLine +=
-            QStringLiteral(" of %1").arg(formats.currency(double(*figures.budgetHundredths) / 100)) +
-            u'\n' + perDayLine(figures, formats);
+        monthLine += QStringLiteral(" of %1").arg(
+                         formats.currency(double(*figures.budgetHundredths) / 100)) +
+                     u'\n' + perDayLine(figures, formats);
     return QStringLiteral("Tarvio: %1\nThis period %2 in %3\n%4")
         .arg(stateText(figures.state), openCost, formats.duration(figures.openPeriodSeconds),
              monthLine);

@@ -95,8 +95,7 @@ TEST_F(BudgetAlertsTest, EachAlertOnceAMonthAcrossRestartsAndAgainNextMonth) {
     EXPECT_TRUE(check(60).isEmpty());
 
     BudgetAlerts afterRestart(memory, formats);
-    EXPECT_TRUE(
-        afterRestart.check(spentBy(december22.addDays(5), 70, 0), fiftyEuros).isEmpty());
+    EXPECT_TRUE(afterRestart.check(spentBy(december22.addDays(5), 70, 0), fiftyEuros).isEmpty());
 
     const QDate january(2027, 1, 3);
     EXPECT_EQ(titlesOf(afterRestart.check(spentBy(january, 41, 0), fiftyEuros)),
@@ -134,8 +133,8 @@ TEST_F(BudgetAlertsTest, ForecastSpreadsTheMonthToDateOverTheDaysElapsed) {
 TEST_F(BudgetAlertsTest, TheUsersPercentagesEachWarnOnceAndTheirOwnWords) {
     const QList<int> percents{50, 90, 120};
     const auto checkSpent = [&](double amount) {
-        return titlesOf(alerts.check(spentBy(QDate(2026, 12, 31), amount, 0), fiftyEuros,
-                                     percents));
+        return titlesOf(
+            alerts.check(spentBy(QDate(2026, 12, 31), amount, 0), fiftyEuros, percents));
     };
     EXPECT_EQ(checkSpent(25), QStringList{QStringLiteral("50 % of the monthly budget spent")});
     EXPECT_TRUE(checkSpent(44.99).isEmpty());
@@ -185,8 +184,7 @@ TEST_F(BudgetAlertsTest, TheDailyBudgetWarnsOnceADayAndTheConnectTimeOnceACycle)
     EXPECT_EQ(due[1].text, QStringLiteral("Connected 08:00:00 of 600 minutes this month; month "
                                           "to date 30,00\u00A0€"));
     EXPECT_TRUE(alerts.checkAll(figures, budget).isEmpty());
-    EXPECT_EQ(state.contents,
-              QByteArray("day 2026-12-22 500 80 100\ntime 2026-12 36000 80\n"));
+    EXPECT_EQ(state.contents, QByteArray("day 2026-12-22 500 80 100\ntime 2026-12 36000 80\n"));
 
     BudgetAlerts afterRestart(memory, formats);
     EXPECT_TRUE(afterRestart.checkAll(figures, budget).isEmpty());

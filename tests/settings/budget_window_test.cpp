@@ -168,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, StoredBudget,
     testing::Values(StoredCase{"Absent", "[Tarvio]\nRateH=770\n", {}},
                     StoredCase{"Empty", "[Tarvio]\nBudget=\nLongCall=\n", {}},
-                    StoredCase{
-                        "WholeHundredths", "[tarvio]\nbudget=5000\nlongcall=60\n", limits(5000, 60)},
+                    StoredCase{"WholeHundredths", "[tarvio]\nbudget=5000\nlongcall=60\n",
+                               limits(5000, 60)},
                     StoredCase{"SpacesAround", "[Tarvio]\nBudget = 5000 \n", limits(5000, {})},
                     StoredCase{"NotANumber", "[Tarvio]\nBudget=50 Euro\nLongCall=x\n", {}},
                     StoredCase{"ZeroAndBelow", "[Tarvio]\nBudget=0\nLongCall=-3\n", {}},

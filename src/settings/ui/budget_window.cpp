@@ -61,10 +61,9 @@ void BudgetWindow::showLoaded() {
 }
 
 void BudgetWindow::okClicked() {
-    const std::optional<BudgetSettings> saved = form.save(
-        BudgetFieldTexts{budgetField->text(), longCallField->text(), billingDayField->text(),
-                         alertPercentsField->text(), dayBudgetField->text(),
-                         monthMinutesField->text()});
+    const std::optional<BudgetSettings> saved = form.save(BudgetFieldTexts{
+        budgetField->text(), longCallField->text(), billingDayField->text(),
+        alertPercentsField->text(), dayBudgetField->text(), monthMinutesField->text()});
     if (!saved)
         return;
     emit budgetChanged(*saved);
