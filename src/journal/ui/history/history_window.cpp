@@ -297,16 +297,29 @@ void HistoryWindow::showYear(int year) {
 }
 
 void HistoryWindow::showMonthToDate() {
-    const MonthSummary summary =
-        monthToDate(history.records, services_.clock.now().date(), services_.openPeriod());
+    const QDate today = services_.clock.now().date();
+    // The open period is today's: the meter closes it at every change of day.
+    const CostTotals open = services_.openPeriod();
+    const JournalRecord openPeriod{today, 0, open.highSeconds, open.lowSeconds,
+                                   open.costHundredths};
+    const CycleSummary summary =
+        cycleToDate(history.records, {openPeriod}, today, services_.billingDay());
     const LocaleFormats formats(locale_);
     monthToDateLabel->setText(
         tr("<b>%1 so far:</b> %2 in %3 of %4 days &nbsp; <b>Forecast for the month:</b> %5")
-            .arg(QStringLiteral("%1 %2").arg(locale_.standaloneMonthName(summary.month),
-                                             QString::number(summary.year)),
+            .arg(cycleName(summary.cycle),
                  formats.currency(double(summary.soFar.costHundredths) / 100),
-                 locale_.toString(summary.daysElapsed), locale_.toString(summary.daysInMonth),
+                 locale_.toString(summary.daysElapsed), locale_.toString(summary.cycle.days()),
                  formats.currency(double(summary.forecastHundredths) / 100)));
+}
+
+QString HistoryWindow::cycleName(const BillingCycle& cycle) const {
+    const QDate& first = cycle.first;
+    if (first.day() == 1 && cycle.last.day() == cycle.last.daysInMonth())
+        return QStringLiteral("%1 %2").arg(locale_.standaloneMonthName(first.month()),
+                                           QString::number(first.year()));
+    return QStringLiteral("%1 – %2").arg(locale_.toString(first, QLocale::ShortFormat),
+                                         locale_.toString(cycle.last, QLocale::ShortFormat));
 }
 
 void HistoryWindow::showUnreadableLines() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/cost_totals.h"
+#include "journal/cycle_totals.h"
 #include "journal/journal_history.h"
 #include "journal/ui/history/history_module.h"
 #include "platform/formats.h"
@@ -60,6 +61,7 @@ private:
     void showMonth(int year, int month);
     void showYear(int year);
     void showMonthToDate();
+    QString cycleName(const BillingCycle& cycle) const;
     void showUnreadableLines();
     bool saveCsv(const QString& path);
     QString shownRowsName() const;
