@@ -32,8 +32,12 @@ const QString programConnection = QStringLiteral("program");
 class FakeJournals : public MonthToDateSource {
 public:
     explicit FakeJournals(MonthTotal held) : total(held) {}
-    MonthTotal read(const QDate&, int) override { return total; }
+    MonthTotal read(const QDate&, int billingDay) override {
+        billingDays.append(billingDay); // off the test's thread, but never at once with it
+        return total;
+    }
     MonthTotal total;
+    QList<int> billingDays; // asked for, in order
 };
 
 // The machine's own session bus is out of reach: only the private one counts.
@@ -66,7 +70,8 @@ protected:
         window->show();
         TrayAndAlertsSetup setup;
         setup.bus = QDBusConnection(programConnection);
-        setup.journals = std::make_shared<FakeJournals>(journals);
+        heldJournals = std::make_shared<FakeJournals>(journals);
+        setup.journals = heldJournals;
         wiring = std::make_unique<TrayAndAlerts>(*windows, alertsGiven, std::move(setup));
         QSignalSpy read(wiring.get(), &TrayAndAlerts::journalsRead);
         ASSERT_TRUE(read.wait(busWaitMs));
@@ -126,6 +131,7 @@ protected:
     std::unique_ptr<ProgramWindows> windows;
     MainWindow* window = nullptr;
     std::unique_ptr<TrayAndAlerts> wiring;
+    std::shared_ptr<FakeJournals> heldJournals;
 };
 
 TEST_F(TrayAndAlertsTest, TrayEntriesDoWhatTheMainWindowsButtonsDo) {
@@ -222,6 +228,31 @@ TEST_F(TrayAndAlertsTest, AChangedBudgetCountsAtOnce) {
     EXPECT_EQ(notificationsDelivered(), QStringList{reached100Title});
     ticks(5); // 25 ticks in a row: 2 minutes 5 seconds
     EXPECT_EQ(notificationsDelivered(), QStringList{longConnectionTitle});
+}
+
+TEST_F(TrayAndAlertsTest, ABillingDayAndADailyBudgetFromTheBudgetWindowCountAtOnce) {
+    writeIni("[Tarvio]\nBudget=100000\nBillingDay=15\n");
+    desktop.add(70, QStringLiteral("WinCIM +"));
+    start();
+    EXPECT_EQ(heldJournals->billingDays, QList<int>{15});
+    button("Command1")->click();
+    ticks(4); // 0,22 €
+
+    choose("budgetEntry");
+    BudgetWindow& budget = wiring->budgetWindow();
+    budget.findChild<QLineEdit*>(QStringLiteral("billingDayField"))->setText(QStringLiteral("1"));
+    budget.findChild<QLineEdit*>(QStringLiteral("dayBudgetField"))->setText(QStringLiteral("0,50"));
+    QSignalSpy read(wiring.get(), &TrayAndAlerts::journalsRead);
+    budget.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+    ASSERT_TRUE(read.wait(busWaitMs)) << "the journals are read again for the new month";
+    EXPECT_EQ(heldJournals->billingDays, (QList<int>{15, 1}));
+    ticks(4); // 0,44 €
+    EXPECT_EQ(notificationsDelivered(),
+              QStringList{QStringLiteral("80 % of the daily budget spent")});
+    ticks(2); // 0,55 €
+    EXPECT_EQ(notificationsDelivered(), QStringList{dayBudgetSpentTitle});
+    const QString tip = wiring->tray()->icon()->toolTip();
+    EXPECT_TRUE(tip.contains(QStringLiteral("May still spend"))) << tip.toStdString();
 }
 
 } // namespace
