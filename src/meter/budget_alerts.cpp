@@ -18,14 +18,17 @@ QString periodKey(const BillingCycle& cycle) {
 }
 
 // The percentages that `value` has reached of `limit`, added to `given`;
-// the highest newly reached, or nothing.
+// the highest newly reached, or nothing. One below a percentage told already
+// (a list the user has just extended) is kept without a word: it says less.
 std::optional<int> reachNew(const QList<int>& percents, qint64 value, qint64 limit,
                             AlertMemory::Given& given) {
+    const int highestGiven = given.percents.isEmpty() ? 0 : given.percents.constLast();
     std::optional<int> highest;
     for (int percent : percents) {
         if (value * 100 >= limit * percent && !given.reached(percent)) {
             given.percents.append(percent);
-            highest = percent;
+            if (percent > highestGiven)
+                highest = percent;
         }
     }
     std::sort(given.percents.begin(), given.percents.end());
@@ -94,8 +97,11 @@ QList<Alert> BudgetAlerts::check(const MonthFigures& figures,
         return {};
 
     memory_.remember(AlertMemory::budget, period, budget, now);
-    const QString title = reached ? budgetPercentTitle(*reached) : forecastAboveTitle;
-    return {Alert{title, figuresText(figures, budget)}};
+    if (reached)
+        return {Alert{budgetPercentTitle(*reached), figuresText(figures, budget)}};
+    if (now.forecastAbove && !before.forecastAbove)
+        return {Alert{forecastAboveTitle, figuresText(figures, budget)}};
+    return {};
 }
 
 QList<Alert> BudgetAlerts::checkAll(const MonthFigures& figures, const BudgetSettings& budget) {

@@ -149,6 +149,16 @@ TEST_F(BudgetAlertsTest, AMemoryOfAnEarlierVersionIsKept) {
     EXPECT_TRUE(check(60).isEmpty());
 }
 
+TEST_F(BudgetAlertsTest, APercentageAddedBelowOneToldAlreadyIsKeptWithoutAWord) {
+    state.contents = "2026-12 5000 80 forecast\n";
+    const auto checkSpent = [&](double amount) {
+        return titlesOf(alerts.check(spentBy(december22, amount, 0), fiftyEuros, {50, 80, 100}));
+    };
+    EXPECT_TRUE(checkSpent(45).isEmpty());
+    EXPECT_EQ(state.contents, QByteArray("2026-12 5000 50 80 forecast\n"));
+    EXPECT_EQ(checkSpent(50), QStringList{reached100Title});
+}
+
 TEST_F(BudgetAlertsTest, ACycleFromThe15thIsRememberedByItsFirstDayAndForecastToItsEnd) {
     MonthFigures figures = spentBy(QDate(2027, 1, 2), 20, 0);
     figures.cycle = billingCycleOf(figures.today, 15); // 15.12.2026 to 14.1.2027, day 19 of 31
