@@ -31,7 +31,9 @@ BudgetWindow::BudgetWindow(const SettingsFile& file, UserDialogs& dialogs, QWidg
     fields->addRow(tr("&Alerts at (% of each limit):"), alertPercentsField);
     fields->addRow(tr("&Daily budget:"), dayBudgetField);
     fields->addRow(tr("Monthly connect &time (minutes):"), monthMinutesField);
-    auto* hint = new QLabel(tr("Leave a field empty to switch its warning off."), this);
+    auto* hint = new QLabel(tr("Leave a field empty to switch its warning off; the month then "
+                               "begins on the 1st and the alerts are at 80,100."),
+                            this);
     hint->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(okButton, QDialogButtonBox::AcceptRole);
