@@ -17,6 +17,10 @@ QString periodKey(const BillingCycle& cycle) {
                                   : cycle.first.toString(Qt::ISODate);
 }
 
+bool reachesAny(const QList<int>& percents, qint64 value, qint64 limit) {
+    return !percents.isEmpty() && value * 100 >= limit * percents.constFirst();
+}
+
 // The percentages that `value` has reached of `limit`, added to `given`;
 // the highest newly reached, or nothing. One below a percentage told already
 // (a list the user has just extended) is kept without a word: it says less.
@@ -85,14 +89,19 @@ QList<Alert> BudgetAlerts::check(const MonthFigures& figures,
     if (!budgetHundredths || *budgetHundredths <= 0 || !figures.today.isValid())
         return {};
     const qint64 budget = *budgetHundredths;
+    // Most ticks are below every threshold: then nothing can be new, and the
+    // memory need not be asked.
+    const qint64 spent = inHundredths(figures.monthToDate());
+    const bool forecastAbove = inHundredths(figures.forecast()) > budget;
+    if (!forecastAbove && !reachesAny(percents, spent, budget))
+        return {};
     const QString period = periodKey(figures.billingCycle());
     const AlertMemory::Given before = memory_.given(AlertMemory::budget, period, budget);
 
     // Compared in whole hundredths, as the amounts are shown.
     AlertMemory::Given now = before;
-    const std::optional<int> reached =
-        reachNew(percents, inHundredths(figures.monthToDate()), budget, now);
-    now.forecastAbove = before.forecastAbove || inHundredths(figures.forecast()) > budget;
+    const std::optional<int> reached = reachNew(percents, spent, budget, now);
+    now.forecastAbove = before.forecastAbove || forecastAbove;
     if (now == before)
         return {};
 
@@ -108,39 +117,53 @@ QList<Alert> BudgetAlerts::checkAll(const MonthFigures& figures, const BudgetSet
     QList<Alert> due = check(figures, budget.budgetHundredths, budget.alertPercents);
     if (!figures.today.isValid())
         return due;
-    const auto monthToDate = [&] { return formats_.currency(figures.monthToDate()); };
-    if (budget.dayBudgetHundredths) {
-        const qint64 limit = *budget.dayBudgetHundredths;
-        const auto text = [&] {
-            return QStringLiteral("Today %1 of %2; month to date %3")
-                .arg(formats_.currency(figures.dayCost), formats_.currency(double(limit) / 100),
-                     monthToDate());
-        };
-        if (auto alert =
-                checkLimit(Limit{AlertMemory::dayBudget, figures.today.toString(Qt::ISODate), limit,
-                                 inHundredths(figures.dayCost), dayBudgetPercentTitle, text},
-                           budget.alertPercents))
-            due.append(*alert);
-    }
-    if (budget.monthMinutes) {
-        const qint64 limit = qint64(*budget.monthMinutes) * 60;
-        const auto text = [&] {
-            return QStringLiteral("Connected %1 of %2 minutes this month; month to date %3")
-                .arg(formats_.duration(figures.connectSeconds))
-                .arg(*budget.monthMinutes)
-                .arg(monthToDate());
-        };
-        if (auto alert =
-                checkLimit(Limit{AlertMemory::connectTime, periodKey(figures.billingCycle()), limit,
-                                 figures.connectSeconds, monthMinutesPercentTitle, text},
-                           budget.alertPercents))
-            due.append(*alert);
-    }
+    if (auto alert = dayBudgetAlert(figures, budget))
+        due.append(*alert);
+    if (auto alert = connectTimeAlert(figures, budget))
+        due.append(*alert);
     return due;
 }
 
+std::optional<Alert> BudgetAlerts::dayBudgetAlert(const MonthFigures& figures,
+                                                  const BudgetSettings& budget) {
+    if (!budget.dayBudgetHundredths)
+        return std::nullopt;
+    const qint64 limit = *budget.dayBudgetHundredths;
+    const qint64 spent = inHundredths(figures.dayCost);
+    if (!reachesAny(budget.alertPercents, spent, limit))
+        return std::nullopt;
+    return checkLimit(Limit{AlertMemory::dayBudget, figures.today.toString(Qt::ISODate), limit,
+                            spent, dayBudgetPercentTitle,
+                            [&] {
+                                return QStringLiteral("Today %1 of %2; month to date %3")
+                                    .arg(formats_.currency(figures.dayCost),
+                                         formats_.currency(double(limit) / 100),
+                                         formats_.currency(figures.monthToDate()));
+                            }},
+                      budget.alertPercents);
+}
+
+std::optional<Alert> BudgetAlerts::connectTimeAlert(const MonthFigures& figures,
+                                                    const BudgetSettings& budget) {
+    if (!budget.monthMinutes)
+        return std::nullopt;
+    const qint64 limit = qint64(*budget.monthMinutes) * 60;
+    if (!reachesAny(budget.alertPercents, figures.connectSeconds, limit))
+        return std::nullopt;
+    return checkLimit(
+        Limit{AlertMemory::connectTime, periodKey(figures.billingCycle()), limit,
+              figures.connectSeconds, monthMinutesPercentTitle,
+              [&] {
+                  return QStringLiteral("Connected %1 of %2 minutes this month; month to date %3")
+                      .arg(formats_.duration(figures.connectSeconds))
+                      .arg(*budget.monthMinutes)
+                      .arg(formats_.currency(figures.monthToDate()));
+              }},
+        budget.alertPercents);
+}
+
 std::optional<Alert> BudgetAlerts::checkLimit(const Limit& limit, const QList<int>& percents) {
-    if (limit.limit <= 0)
+    if (limit.limit <= 0 || !reachesAny(percents, limit.value, limit.limit))
         return std::nullopt;
     AlertMemory::Given given = memory_.given(limit.kind, limit.period, limit.limit);
     const std::optional<int> reached = reachNew(percents, limit.value, limit.limit, given);

@@ -51,7 +51,7 @@ public:
     BudgetAlerts(AlertMemory& memory, const Formats& formats);
 
     // The alerts that the figures call for and that were not given yet.
-    // Nothing without a budget. Where several thresholds are passed at once,
+    // Nothing without a budget. `percents` ascending. Where several thresholds are passed at once,
     // only the highest is told: the others say less.
     QList<Alert> check(const MonthFigures& figures, std::optional<qint64> budgetHundredths,
                        const QList<int>& percents = BudgetSettings::defaultAlertPercents());
@@ -62,6 +62,9 @@ public:
 private:
     struct Limit;
     std::optional<Alert> checkLimit(const Limit& limit, const QList<int>& percents);
+    std::optional<Alert> dayBudgetAlert(const MonthFigures& figures, const BudgetSettings& budget);
+    std::optional<Alert> connectTimeAlert(const MonthFigures& figures,
+                                          const BudgetSettings& budget);
     QString figuresText(const MonthFigures& figures, qint64 budgetHundredths) const;
 
     AlertMemory& memory_;
