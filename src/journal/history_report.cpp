@@ -131,9 +131,13 @@ void addBillingJson(const Report& report, QJsonObject& json) {
     const BillingCycle days = reportDays(report.request);
     json.insert(QStringLiteral("begin"), dayValue(days.first));
     json.insert(QStringLiteral("end"), dayValue(days.last));
+    // A locale without a currency (C) names none: null rather than an empty text.
+    const auto named = [](const QString& text) {
+        return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
+    };
     json.insert(QStringLiteral("currency"),
-                QJsonObject{{QStringLiteral("code"), report.currency.isoCode},
-                            {QStringLiteral("symbol"), report.currency.symbol}});
+                QJsonObject{{QStringLiteral("code"), named(report.currency.isoCode)},
+                            {QStringLiteral("symbol"), named(report.currency.symbol)}});
     json.insert(QStringLiteral("cycleToDate"), cycleJson(report));
     QJsonValue unsaved = QJsonValue::Null;
     if (!report.unsaved.isEmpty()) {
