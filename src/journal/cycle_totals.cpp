@@ -1,6 +1,7 @@
 #include "journal/cycle_totals.h"
 
 #include <QMap>
+#include <algorithm>
 #include <cmath>
 
 QList<MonthTotals> totalsByCycle(const QList<JournalRecord>& records, int billingDay) {
@@ -11,6 +12,39 @@ QList<MonthTotals> totalsByCycle(const QList<JournalRecord>& records, int billin
     for (auto it = byCycle.cbegin(); it != byCycle.cend(); ++it)
         cycles.append(MonthTotals{it.key().year(), it.key().month(), it.value()});
     return cycles;
+}
+
+QList<DayTotals> daysOfCycle(const QList<JournalRecord>& records, const BillingCycle& cycle) {
+    QList<DayTotals> days;
+    if (!cycle.isValid())
+        return days;
+    for (QDate day = cycle.first; day <= cycle.last; day = day.addDays(1))
+        days.append(DayTotals{day, {}});
+    for (const JournalRecord& record : records) {
+        if (cycle.contains(record.date))
+            days[cycle.first.daysTo(record.date)].totals.add(record);
+    }
+    return days;
+}
+
+QList<JournalRecord> recordsOfCycle(const QList<JournalRecord>& records,
+                                    const BillingCycle& cycle) {
+    QList<JournalRecord> found;
+    std::copy_if(records.begin(), records.end(), std::back_inserter(found),
+                 [&](const JournalRecord& record) { return cycle.contains(record.date); });
+    return found;
+}
+
+QList<MonthTotals> cyclesOfYear(const QList<JournalRecord>& records, int year, int billingDay) {
+    QList<MonthTotals> months;
+    for (int month = 1; month <= 12; ++month)
+        months.append(MonthTotals{year, month, {}});
+    for (const JournalRecord& record : records) {
+        const QDate first = billingCycleOf(record.date, billingDay).first;
+        if (first.year() == year)
+            months[first.month() - 1].totals.add(record);
+    }
+    return months;
 }
 
 QList<DayTotals> daysWithRecords(const QList<JournalRecord>& records, const QDate& first,

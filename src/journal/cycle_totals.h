@@ -13,6 +13,12 @@
 
 // The cycles that have records, oldest first.
 QList<MonthTotals> totalsByCycle(const QList<JournalRecord>& records, int billingDay);
+// Every day of a cycle, those without records at zero.
+QList<DayTotals> daysOfCycle(const QList<JournalRecord>& records, const BillingCycle& cycle);
+// The records of one cycle.
+QList<JournalRecord> recordsOfCycle(const QList<JournalRecord>& records, const BillingCycle& cycle);
+// The twelve cycles beginning in the months of a year, those without records at zero.
+QList<MonthTotals> cyclesOfYear(const QList<JournalRecord>& records, int year, int billingDay);
 // The days from `first` to `last` that have records, oldest first.
 QList<DayTotals> daysWithRecords(const QList<JournalRecord>& records, const QDate& first,
                                  const QDate& last);

@@ -108,7 +108,7 @@ TEST_F(HistoryWindowTest, ShowsTheMonthSoFarWithTheOpenPeriodAndItsForecast) {
     EXPECT_TRUE(text.contains(u"19,94\u00A0€")) << text.toStdString();
 }
 
-TEST_F(HistoryWindowTest, TheMonthSoFarBeginsOnTheBillingDay) {
+TEST_F(HistoryWindowTest, MonthsAndTheMonthSoFarBeginOnTheBillingDay) {
     billingDay = 15;
     QSignalSpy shown(window.get(), &HistoryWindow::historyShown);
     window->open();
@@ -119,6 +119,14 @@ TEST_F(HistoryWindowTest, TheMonthSoFarBeginsOnTheBillingDay) {
     EXPECT_TRUE(text.contains(u"15.12.25 – 14.01.26 so far:</b> 2,00\u00A0€ in 10 of 31 days"))
         << text.toStdString();
     EXPECT_TRUE(text.contains(u"6,20\u00A0€")) << text.toStdString();
+
+    // The months are the bills' too, read across the calendar months' journals.
+    ASSERT_EQ(table("monthList")->model()->rowCount(), 4);
+    EXPECT_EQ(row("monthList", 1), (QStringList{"15.11.25 – 14.12.25", "28,00\u00A0€", "3:00:00",
+                                                "1:35:00", "1:25:00", "4"}));
+    table("monthList")->setCurrentIndex(table("monthList")->model()->index(1, 0));
+    EXPECT_EQ(table("periodTable")->model()->rowCount(), 4);
+    EXPECT_EQ(barSet("dayCostChart", 0)->count(), 30) << "15 November to 14 December";
 }
 
 TEST_F(HistoryWindowTest, AChosenMonthShowsItsDaysPeriodsAndYear) {
