@@ -19,7 +19,10 @@ void watchTicks(benchmark::State& run, const BudgetSettings& budget) {
     AlertMemory memory(state);
     BudgetWatch watch(memory, formats);
     watch.setBillingDay(budget.billingDay);
-    watch.journalsRead(MonthTotal{QDate(2026, 12, 15), 1.0, 600, QDate(2026, 12, 22), 0.5});
+    MonthTotal journals;
+    for (QDate day(2026, 11, 21); day <= QDate(2026, 12, 22); day = day.addDays(1))
+        journals.add(day, 0.5, 60);
+    watch.journalsRead(journals);
     const ProgramSettings settings;
     MeterState meter;
     meter.journal.journalMonth = 12;

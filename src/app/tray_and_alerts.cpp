@@ -33,9 +33,8 @@ TrayAndAlerts::TrayAndAlerts(ProgramWindows& windows, StateFile& alertMemory,
     if (!setup.journals)
         setup.journals = std::make_shared<JournalMonthToDate>(windows.settings.dataDirectory,
                                                               services_.dosPaths);
-    journals_ = std::move(setup.journals);
     watch_.setBillingDay(budget_.billingDay);
-    readJournals();
+    readJournals(std::move(setup.journals));
     refreshTray();
 }
 
@@ -94,27 +93,13 @@ void TrayAndAlerts::connectMainWindow() {
     });
 }
 
-void TrayAndAlerts::readJournals() {
-    if (!journals_)
+void TrayAndAlerts::readJournals(std::shared_ptr<MonthToDateSource> journals) {
+    if (!journals)
         return;
-    if (reader_) {
-        // One reader at a time; the one at work reads for an old billing day.
-        readAgain_ = true;
-        return;
-    }
     auto total = std::make_shared<MonthTotal>();
-    const int billingDay = budget_.billingDay;
-    reader_ = QThread::create([journals = journals_, total, day = today(), billingDay] {
-        *total = journals->read(day, billingDay);
-    });
-    connect(reader_, &QThread::finished, this, [this, total, billingDay] {
+    reader_ = QThread::create([journals, total, day = today()] { *total = journals->read(day); });
+    connect(reader_, &QThread::finished, this, [this, total] {
         reader_->deleteLater();
-        reader_ = nullptr;
-        if (readAgain_ || billingDay != budget_.billingDay) {
-            readAgain_ = false;
-            readJournals();
-            return;
-        }
         watch_.journalsRead(*total);
         figuresChanged();
         emit journalsRead();
@@ -135,14 +120,9 @@ void TrayAndAlerts::figuresChanged() {
 }
 
 void TrayAndAlerts::budgetChanged(const BudgetSettings& budget) {
-    const bool cyclesMoved = budget.billingDay != budget_.billingDay;
     budget_ = budget;
-    if (cyclesMoved) {
-        // The total read was of another cycle: it counts again once read.
-        watch_.setBillingDay(budget_.billingDay);
-        watch_.journalsRead(MonthTotal{});
-        readJournals();
-    }
+    // The journals' days read at start span every cycle that may hold today.
+    watch_.setBillingDay(budget_.billingDay);
     figuresChanged();
 }
 

@@ -28,7 +28,7 @@ struct TrayAndAlertsSetup {
     // The session bus where none is given.
     std::optional<QDBusConnection> bus;
     bool withTray = true;
-    // The journals' total of this billing cycle; by default read from the journals
+    // The journals' recent days; by default read from the journals
     // of the data directory.
     std::shared_ptr<MonthToDateSource> journals;
 };
@@ -58,7 +58,7 @@ signals:
 private:
     void makeTray();
     void connectMainWindow();
-    void readJournals();
+    void readJournals(std::shared_ptr<MonthToDateSource> journals);
     void tickDone();
     void figuresChanged();
     void budgetChanged(const BudgetSettings& budget);
@@ -83,7 +83,5 @@ private:
     std::unique_ptr<TrayIcon> tray_;
     DbusDesktopNotifications notifications_;
     qint64 lastTotalSeconds_ = 0;
-    std::shared_ptr<MonthToDateSource> journals_;
     QPointer<QThread> reader_;
-    bool readAgain_ = false;
 };

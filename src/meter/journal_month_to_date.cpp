@@ -7,19 +7,15 @@ JournalMonthToDate::JournalMonthToDate(QString dataDirectorySetting, const DosPa
                                        QLocale locale)
     : dataDirectory_(std::move(dataDirectorySetting)), paths_(paths), locale_(std::move(locale)) {}
 
-MonthTotal JournalMonthToDate::read(const QDate& today, int billingDay) {
+MonthTotal JournalMonthToDate::read(const QDate& today) {
     const JournalHistory history =
         readJournalHistory(journalLocationOf(dataDirectory_, paths_), locale_, today);
-    // A cycle that crosses a month's end reads across the two months' archives.
-    const BillingCycle cycle = billingCycleOf(today, billingDay);
-    CostTotals inCycle;
-    qint64 todayHundredths = 0;
+    // The cycle of today may begin in the month before: its archive is read too.
+    const QDate first = MonthTotal::firstDayFor(today);
+    MonthTotal recent;
     for (const JournalRecord& record : history.records) {
-        if (cycle.contains(record.date))
-            inCycle.add(record);
-        if (record.date == today)
-            todayHundredths += record.costHundredths;
+        if (record.date >= first && record.date <= today)
+            recent.add(record.date, double(record.costHundredths) / 100, record.connectSeconds());
     }
-    return MonthTotal{cycle.first, double(inCycle.costHundredths) / 100, inCycle.connectSeconds(),
-                      today, double(todayHundredths) / 100};
+    return recent;
 }

@@ -6,15 +6,15 @@
 #include <QLocale>
 #include <QString>
 
-// The journals' total of the billing cycle that holds today, read from every journal of the data
-// directory (the `File` setting) by the journal history reader.
+// The journals' days that the billing cycle of today may span, read from every
+// journal of the data directory (the `File` setting) by the journal history reader.
 class JournalMonthToDate : public MonthToDateSource {
 public:
     JournalMonthToDate(QString dataDirectorySetting, const DosPaths& paths,
                        QLocale locale = QLocale());
 
     // Safe to run off the user interface thread: it only reads the files.
-    MonthTotal read(const QDate& today, int billingDay) override;
+    MonthTotal read(const QDate& today) override;
 
 private:
     QString dataDirectory_;

@@ -14,6 +14,12 @@ QDate periodDay(int month, int day, const QDate& today) {
 
 } // namespace
 
+void MonthTotal::add(const QDate& day, double cost, qint64 seconds) {
+    Day& total = days[day];
+    total.cost += cost;
+    total.seconds += seconds;
+}
+
 void MonthToDate::observe(const OpenPeriodFigures& open, const QDate& today) {
     const bool dayChanged = open.month != open_.month || open.day != open_.day;
     const bool countersWentBack = open.seconds < open_.seconds;
@@ -26,12 +32,10 @@ MonthFigures MonthToDate::figures(const QDate& today) const {
     MonthFigures figures;
     figures.today = today;
     figures.cycle = billingCycleOf(today, billingDay_);
-    if (journals_.month == figures.cycle.first) {
-        figures.closedCost = journals_.cost;
-        figures.connectSeconds = journals_.seconds;
-    }
-    if (journals_.day == today)
-        figures.dayCost = journals_.dayCost;
+    const JournalsOfCycle& journals = journalsOf(figures.cycle, today);
+    figures.closedCost = journals.cost;
+    figures.connectSeconds = journals.seconds;
+    figures.dayCost = journals.dayCost;
     for (const Closed& each : closed_) {
         if (figures.cycle.contains(each.day)) {
             figures.closedCost += each.cost;
@@ -50,6 +54,21 @@ MonthFigures MonthToDate::figures(const QDate& today) const {
             figures.dayCost += open_.cost;
     }
     return figures;
+}
+
+const MonthToDate::JournalsOfCycle& MonthToDate::journalsOf(const BillingCycle& cycle,
+                                                            const QDate& today) const {
+    if (cycleSums_.cycle == cycle && cycleSums_.today == today)
+        return cycleSums_;
+    cycleSums_ = JournalsOfCycle{cycle, today};
+    for (auto day = journals_.days.lowerBound(cycle.first);
+         day != journals_.days.cend() && day.key() <= cycle.last; ++day) {
+        cycleSums_.cost += day->cost;
+        cycleSums_.seconds += day->seconds;
+        if (day.key() == today)
+            cycleSums_.dayCost += day->cost;
+    }
+    return cycleSums_;
 }
 
 qint64 MonthToDate::connectSeconds(const QDate& today) const {

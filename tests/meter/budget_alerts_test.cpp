@@ -22,11 +22,9 @@ MonthFigures spentBy(const QDate& today, double closed, double open) {
     return figures;
 }
 
-MonthTotal journalsOf(const QDate& cycleStart, double cost, qint64 seconds) {
+MonthTotal journalsOf(const QDate& day, double cost, qint64 seconds) {
     MonthTotal total;
-    total.month = cycleStart;
-    total.cost = cost;
-    total.seconds = seconds;
+    total.add(day, cost, seconds);
     return total;
 }
 
@@ -257,15 +255,18 @@ TEST(MonthToDate, ACycleFromThe15thTakesItsDaysOfBothMonths) {
     month.setBillingDay(15);
     const QDate january3(2027, 1, 3);
     MonthTotal journals = journalsOf(QDate(2026, 12, 15), 10.0, 3600);
-    journals.day = january3;
-    journals.dayCost = 1.0;
+    journals.add(QDate(2026, 12, 14), 100.0, 60); // the cycle before
+    journals.add(january3, 1.0, 0);
     month.journalsRead(journals);
     month.observe(OpenPeriodFigures{1, 2, 2.0, 200}, january3); // yesterday's, not closed yet
     month.observe(OpenPeriodFigures{1, 3, 0.5, 5}, january3);
     const MonthFigures figures = month.figures(january3);
-    EXPECT_DOUBLE_EQ(figures.monthToDate(), 12.5);
+    EXPECT_DOUBLE_EQ(figures.monthToDate(), 13.5);
     EXPECT_DOUBLE_EQ(figures.dayCost, 1.5);
     EXPECT_EQ(figures.connectSeconds, 3600 + 200 + 5);
+
+    month.setBillingDay(14); // 14 December to 13 January: no second reading needed
+    EXPECT_DOUBLE_EQ(month.figures(january3).monthToDate(), 113.5);
     EXPECT_EQ(figures.cycle, billingCycleOf(january3, 15));
 
     const QDate january15(2027, 1, 15);

@@ -12,7 +12,7 @@ void writeJournal(const QString& path, const QByteArray& lines) {
     file.write(lines);
 }
 
-TEST(JournalMonthToDate, AddsUpThisMonthsLinesOfEveryJournalAndNoOthers) {
+TEST(JournalMonthToDate, AddsUpTheRecentDaysOfEveryJournalAndNoOthers) {
     QTemporaryDir data;
     writeJournal(data.filePath(QStringLiteral("cost.tvc")),
                  "30.11.26\t23:59:59\t00:30:00\t00:00:00\t5,00 \xE2\x82\xAC\r\n"
@@ -26,19 +26,21 @@ TEST(JournalMonthToDate, AddsUpThisMonthsLinesOfEveryJournalAndNoOthers) {
 
     JournalMonthToDate journals(data.path() + u'/', paths,
                                 QLocale(QLocale::German, QLocale::Germany));
-    const MonthTotal december = journals.read(QDate(2026, 12, 22), 1);
-    EXPECT_EQ(december.month, QDate(2026, 12, 1));
-    EXPECT_DOUBLE_EQ(december.cost, 15.44);
-    EXPECT_EQ(december.seconds, 3600 + 1800);
+    // The days a cycle holding 22 December may span: from 21 November on.
+    const MonthTotal recent = journals.read(QDate(2026, 12, 22));
+    EXPECT_EQ(recent.days.keys(),
+              (QList<QDate>{QDate(2026, 11, 30), QDate(2026, 12, 1), QDate(2026, 12, 3)}));
+    EXPECT_DOUBLE_EQ(recent.days.value(QDate(2026, 12, 1)).cost, 13.44);
+    EXPECT_EQ(recent.days.value(QDate(2026, 12, 3)).seconds, 1800);
+    EXPECT_DOUBLE_EQ(recent.days.value(QDate(2026, 11, 30)).cost, 5.00)
+        << "a cycle from the 25th takes it from November's lines";
 }
 
 TEST(JournalMonthToDate, AMissingDataDirectoryIsAMonthWithoutCosts) {
     QTemporaryDir home;
     const DosPaths paths(home.filePath(QStringLiteral("dosdevices")));
     JournalMonthToDate journals(home.filePath(QStringLiteral("missing/")), paths);
-    const MonthTotal total = journals.read(QDate(2026, 12, 22), 1);
-    EXPECT_EQ(total.cost, 0);
-    EXPECT_EQ(total.seconds, 0);
+    EXPECT_TRUE(journals.read(QDate(2026, 12, 22)).days.isEmpty());
 }
 
 } // namespace

@@ -28,16 +28,18 @@ namespace {
 constexpr int busWaitMs = 10'000;
 const QString programConnection = QStringLiteral("program");
 
+MonthTotal journalsOf(const QDate& day, double cost, qint64 seconds) {
+    MonthTotal total;
+    total.add(day, cost, seconds);
+    return total;
+}
+
 // What the journals hold; the test sets it before the wiring reads it.
 class FakeJournals : public MonthToDateSource {
 public:
     explicit FakeJournals(MonthTotal held) : total(held) {}
-    MonthTotal read(const QDate&, int billingDay) override {
-        billingDays.append(billingDay); // off the test's thread, but never at once with it
-        return total;
-    }
+    MonthTotal read(const QDate&) override { return total; }
     MonthTotal total;
-    QList<int> billingDays; // asked for, in order
 };
 
 // The machine's own session bus is out of reach: only the private one counts.
@@ -70,8 +72,7 @@ protected:
         window->show();
         TrayAndAlertsSetup setup;
         setup.bus = QDBusConnection(programConnection);
-        heldJournals = std::make_shared<FakeJournals>(journals);
-        setup.journals = heldJournals;
+        setup.journals = std::make_shared<FakeJournals>(journals);
         wiring = std::make_unique<TrayAndAlerts>(*windows, alertsGiven, std::move(setup));
         QSignalSpy read(wiring.get(), &TrayAndAlerts::journalsRead);
         ASSERT_TRUE(read.wait(busWaitMs));
@@ -131,7 +132,6 @@ protected:
     std::unique_ptr<ProgramWindows> windows;
     MainWindow* window = nullptr;
     std::unique_ptr<TrayAndAlerts> wiring;
-    std::shared_ptr<FakeJournals> heldJournals;
 };
 
 TEST_F(TrayAndAlertsTest, TrayEntriesDoWhatTheMainWindowsButtonsDo) {
@@ -201,7 +201,7 @@ TEST_F(TrayAndAlertsTest, BudgetAlertsOnceAMonthAcrossARestartAndAgainNextMonth)
     // After a restart in the same month the journals hold what was spent.
     button("Command2")->click();
     close();
-    start(MonthTotal{QDate(2026, 12, 1), 1.66, 150, {}, 0});
+    start(journalsOf(QDate(2026, 12, 1), 1.66, 150));
     button("Command1")->click();
     ticks(5);
     EXPECT_EQ(notificationsDelivered(), QStringList());
@@ -231,28 +231,27 @@ TEST_F(TrayAndAlertsTest, AChangedBudgetCountsAtOnce) {
 }
 
 TEST_F(TrayAndAlertsTest, ABillingDayAndADailyBudgetFromTheBudgetWindowCountAtOnce) {
-    writeIni("[Tarvio]\nBudget=100000\nBillingDay=15\n");
+    writeIni("[Tarvio]\nBudget=100000\n");
     desktop.add(70, QStringLiteral("WinCIM +"));
-    start();
-    EXPECT_EQ(heldJournals->billingDays, QList<int>{15});
+    start(journalsOf(QDate(2026, 11, 30), 0.30, 60));
+    const auto tip = [&] { return wiring->tray()->icon()->toolTip(); };
+    EXPECT_TRUE(tip().contains(QStringLiteral("Month to date 0,00\u00A0€"))) << tip().toStdString();
     button("Command1")->click();
     ticks(4); // 0,22 €
 
+    // From the 25th the month holds 30 November's journal lines.
     choose("budgetEntry");
     BudgetWindow& budget = wiring->budgetWindow();
-    budget.findChild<QLineEdit*>(QStringLiteral("billingDayField"))->setText(QStringLiteral("1"));
+    budget.findChild<QLineEdit*>(QStringLiteral("billingDayField"))->setText(QStringLiteral("25"));
     budget.findChild<QLineEdit*>(QStringLiteral("dayBudgetField"))->setText(QStringLiteral("0,50"));
-    QSignalSpy read(wiring.get(), &TrayAndAlerts::journalsRead);
     budget.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
-    ASSERT_TRUE(read.wait(busWaitMs)) << "the journals are read again for the new month";
-    EXPECT_EQ(heldJournals->billingDays, (QList<int>{15, 1}));
-    ticks(4); // 0,44 €
+    EXPECT_TRUE(tip().contains(QStringLiteral("Month to date 0,52\u00A0€"))) << tip().toStdString();
+    EXPECT_TRUE(tip().contains(QStringLiteral("a day for 3 days"))) << tip().toStdString();
+    ticks(4); // 0,44 € today
     EXPECT_EQ(notificationsDelivered(),
               QStringList{QStringLiteral("80 % of the daily budget spent")});
     ticks(2); // 0,55 €
     EXPECT_EQ(notificationsDelivered(), QStringList{dayBudgetSpentTitle});
-    const QString tip = wiring->tray()->icon()->toolTip();
-    EXPECT_TRUE(tip.contains(QStringLiteral("May still spend"))) << tip.toStdString();
 }
 
 } // namespace
