@@ -46,9 +46,13 @@ int runCommand(const CommandLine& command, int argc, char* argv[]) {
         return 0;
     case CommandLine::Action::Report: {
         // The meter's own checkpoint, read only: what it has not saved yet.
-        PosixStateFile checkpoint(PosixStateFile::defaultPath(checkpointName));
+        const QString checkpointPath = PosixStateFile::defaultPath(checkpointName);
+        PosixStateFile checkpoint(checkpointPath);
+        NoCheckpoint none;
+        StateFile& unsaved =
+            checkpointReadable(checkpointPath) ? static_cast<StateFile&>(checkpoint) : none;
         return runReport(command, SettingsFile(SettingsFile::defaultPath()),
-                         DosPaths(DosPaths::defaultDriveFolder()), checkpoint, QDate::currentDate(),
+                         DosPaths(DosPaths::defaultDriveFolder()), unsaved, QDate::currentDate(),
                          stdout, stderr);
     }
     case CommandLine::Action::Refuse:

@@ -6,6 +6,7 @@
 #include "journal/unsaved_period.h"
 #include "settings/budget_settings.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 namespace {
@@ -51,6 +52,11 @@ int alertResult(const CommandLine& command, const Report& report, std::FILE* out
 }
 
 } // namespace
+
+bool checkpointReadable(const QString& path) {
+    const QFileInfo file(path);
+    return !file.exists() || file.isFile();
+}
 
 int runReport(const CommandLine& command, const SettingsFile& settings, const DosPaths& paths,
               StateFile& checkpoint, const QDate& today, std::FILE* out, std::FILE* err) {

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 // `tarvio report` as a script runs it: the program as a process, a German
 // locale, its own config, data and state folders, and journals written for
@@ -152,6 +153,17 @@ TEST_F(ReportForScriptsTest, TheOpenPeriodIsShownApartAsNotYetSaved) {
 
     // Outside the days asked for, it is not shown.
     EXPECT_TRUE(json({"--end", iso(today.addDays(-1))}).value(QStringLiteral("unsaved")).isNull());
+}
+
+TEST_F(ReportForScriptsTest, AFifoInThePlaceOfTheCheckpointIsNotWaitedOn) {
+    journal(QStringLiteral("cost.tvc"), journalLine(today, "01:00:00", "4,00"));
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("state/tarvio")));
+    const QByteArray fifo =
+        home.filePath(QStringLiteral("state/tarvio/period.checkpoint")).toLocal8Bit();
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const QJsonObject report = json({"--cycle"});
+    EXPECT_TRUE(report.value(QStringLiteral("unsaved")).isNull());
+    EXPECT_EQ(report.value(QStringLiteral("total")).toObject().value(QStringLiteral("cost")), 4.0);
 }
 
 TEST_F(ReportForScriptsTest, AMonthFromTheBillingDayReadsAcrossTwoArchives) {
