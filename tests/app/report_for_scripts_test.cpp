@@ -204,8 +204,10 @@ void PrintTo(const AlertCase& row, std::ostream* out) {
 
 class AlertExit : public ReportForScriptsTest, public testing::WithParamInterface<AlertCase> {};
 
-// Spent today: 4,00 €, and 2,00 € not yet saved.
+// Spent today, the first day of the month being billed: 4,00 €, and 2,00 €
+// not yet saved.
 TEST_P(AlertExit, TellsAScriptWhetherTheBudgetIsOver) {
+    setting(QStringLiteral("BillingDay"), QString::number(today.day()));
     journal(QStringLiteral("cost.tvc"), journalLine(today, "01:00:00", "4,00"));
     meterRunning();
     if (*GetParam().budget)
@@ -224,12 +226,9 @@ INSTANTIATE_TEST_SUITE_P(
         AlertCase{"Under", "100000", {"--alert"}, 0, "under budget: month to date 6,00"},
         AlertCase{"TheUnsavedMakesItOver", "500", {"--alert"}, 2, "over budget"},
         AlertCase{"JustSpent", "600", {"--alert"}, 2, "over budget"},
-        // Unless today is the cycle's last day, 6,00 € a day forecasts more than 7,00 €.
-        AlertCase{"ForecastOver",
-                  QDate::currentDate().addDays(1).day() == 1 ? "1" : "700",
-                  {"--alert", "--forecast"},
-                  2,
-                  "over budget"},
+        // On the month's first day 6,00 € forecasts 28 times as much.
+        AlertCase{"ForecastOver", "700", {"--alert", "--forecast"}, 2, "over budget"},
+        AlertCase{"ForecastWithoutTheFlagIsUnder", "700", {"--alert"}, 0, "under budget"},
         AlertCase{"JsonBeside", "100000", {"--alert", "--json"}, 0, "{"},
         AlertCase{"NoBudgetIsAnError", "", {"--alert"}, 1, ""},
         AlertCase{"AWrongCommandLineIsAnErrorToo", "100000", {"--alert", "--bogus"}, 1, ""},
