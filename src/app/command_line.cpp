@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/report_options.h"
+
 #include <QCommandLineParser>
 #include <QDate>
 #include <QRegularExpression>
@@ -72,6 +74,8 @@ CommandLine parseReport(const QStringList& arguments) {
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOptions({month, year, csv, json, help});
+    const ReportOptions forScripts;
+    parser.addOptions(forScripts.all());
     parser.addPositionalArgument(reportCommand, QString());
     if (!parser.parse(arguments))
         return refused(parseError(parser, arguments));
@@ -103,6 +107,10 @@ CommandLine parseReport(const QStringList& arguments) {
             return refused(
                 QStringLiteral("--year wants a year as YYYY, not '%1'.").arg(parser.value(year)));
     }
+    const QString refusal =
+        readReportOptions(parser, forScripts, parser.isSet(month) || parser.isSet(year), command);
+    if (!refusal.isEmpty())
+        return refused(refusal);
     if (parser.isSet(csv))
         command.format = CommandLine::ReportFormat::Csv;
     else if (parser.isSet(json))
@@ -133,8 +141,11 @@ QString asOneLine(const QString& text) {
 }
 
 CommandLine parseCommandLine(const QStringList& arguments) {
-    if (arguments.size() > 1 && arguments.at(1) == reportCommand)
-        return parseReport(arguments);
+    if (arguments.size() > 1 && arguments.at(1) == reportCommand) {
+        CommandLine command = parseReport(arguments);
+        command.alert = command.alert || asksForAlert(arguments);
+        return command;
+    }
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -158,6 +169,8 @@ QString helpText() {
     return QStringLiteral(
         "Usage: tarvio [--help | --version]\n"
         "       tarvio report [--month YYYY-MM | --year YYYY] [--csv | --json]\n"
+        "       tarvio report [--cycle | --begin DATE] [--end DATE] [--csv | --json]\n"
+        "       tarvio report --alert [--forecast] [--csv | --json]\n"
         "\n"
         "Meters the connect time and the cost of a dial-up online-service connection.\n"
         "Without a command, starts the meter; it needs an X11 display.\n"
@@ -171,12 +184,20 @@ QString helpText() {
         "Options:\n"
         "  -h, --help        Show this help and end.\n"
         "  -v, --version     Show the version and end.\n"
-        "  --month YYYY-MM   report: the days of that month.\n"
+        "  --month YYYY-MM   report: the days of that month (from its billing day, the\n"
+        "                    BillingDay setting, to the day before the next).\n"
         "  --year YYYY       report: the months of that year.\n"
+        "  --cycle           report: the days of the month being billed now.\n"
+        "  --begin DATE      report: the days from DATE (YYYY-MM-DD, today, yesterday).\n"
+        "  --end DATE        report: the days up to DATE; today where not given.\n"
+        "  --alert           report: the month being billed now against the budget:\n"
+        "                    exit 0 under it, 2 when it is spent, 1 on any error.\n"
+        "  --forecast        report --alert: exit 2 when the forecast is above it.\n"
         "  --csv             report: comma-separated values with a header line.\n"
         "  --json            report: JSON (its shape is described in the README).\n"
         "\n"
-        "Exit codes: 0 done, 1 the data directory cannot be read, 2 a wrong command line.\n");
+        "Exit codes: 0 done, 1 the data directory cannot be read, 2 a wrong command line\n"
+        "(with --alert: 0 under budget, 2 over, 1 any error).\n");
 }
 
 QString versionText() {

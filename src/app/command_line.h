@@ -15,6 +15,14 @@ struct CommandLine {
     ReportRequest report;
     ReportFormat format = ReportFormat::Table;
     QString error; // for Refuse: one line saying what is wrong
+    // report: the bill's month that holds today, or the days from begin to
+    // end as given ("2026-12-24", "today", "yesterday"; empty for open).
+    bool cycle = false;
+    QString begin;
+    QString end;
+    // report: the exit code tells whether the budget (or the forecast) is over.
+    bool alert = false;
+    bool forecast = false;
 };
 
 // The arguments as main() gets them, the program's name first.
@@ -30,3 +38,7 @@ QString asOneLine(const QString& text);
 
 // The exit code of a refused command line.
 constexpr int usageExitCode = 2;
+// `tarvio report --alert`: under budget, over it, and any error.
+constexpr int underBudgetExitCode = 0;
+constexpr int overBudgetExitCode = 2;
+constexpr int alertErrorExitCode = 1;

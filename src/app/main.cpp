@@ -44,13 +44,20 @@ int runCommand(const CommandLine& command, int argc, char* argv[]) {
     case CommandLine::Action::ShowVersion:
         std::fputs(qPrintable(versionText()), stdout);
         return 0;
-    case CommandLine::Action::Report:
+    case CommandLine::Action::Report: {
+        // The meter's own checkpoint, read only: what it has not saved yet.
+        const QString checkpointPath = PosixStateFile::defaultPath(checkpointName);
+        PosixStateFile checkpoint(checkpointPath);
+        NoCheckpoint none;
+        StateFile& unsaved =
+            checkpointReadable(checkpointPath) ? static_cast<StateFile&>(checkpoint) : none;
         return runReport(command, SettingsFile(SettingsFile::defaultPath()),
-                         DosPaths(DosPaths::defaultDriveFolder()), QDate::currentDate(), stdout,
-                         stderr);
+                         DosPaths(DosPaths::defaultDriveFolder()), unsaved, QDate::currentDate(),
+                         stdout, stderr);
+    }
     case CommandLine::Action::Refuse:
         std::fprintf(stderr, "tarvio: %s Try 'tarvio --help'.\n", qPrintable(command.error));
-        return usageExitCode;
+        return command.alert ? alertErrorExitCode : usageExitCode;
     case CommandLine::Action::RunMeter:
         break;
     }

@@ -5,6 +5,7 @@
 #include "meter/tariff.h"
 #include "meter/ui/main_window.h"
 #include "reporting/ui/reporting_window.h"
+#include "settings/budget_settings.h"
 #include "settings/ui/settings_window.h"
 #include "windows/ui/explain_window.h"
 #include "windows/ui/help_window.h"
@@ -197,7 +198,8 @@ std::unique_ptr<CostHistoryWindow> ProgramWindows::makeHistoryWindow() {
         .clock = services.clock,
         .dialogs = services.dialogs,
         .openPeriod = [this] { return openPeriodTotals(meter.counters, settings.exchangeRate); },
-        .unwrittenLines = [this] { return meter.journal.waitingLines; }});
+        .unwrittenLines = [this] { return meter.journal.waitingLines; },
+        .billingDay = [this] { return readBudgetSettings(settingsFile).billingDay; }});
 }
 
 void ProgramWindows::buttonHovered(const QString& buttonName) {

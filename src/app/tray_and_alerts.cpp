@@ -33,6 +33,7 @@ TrayAndAlerts::TrayAndAlerts(ProgramWindows& windows, StateFile& alertMemory,
     if (!setup.journals)
         setup.journals = std::make_shared<JournalMonthToDate>(windows.settings.dataDirectory,
                                                               services_.dosPaths);
+    watch_.setBillingDay(budget_.billingDay);
     readJournals(std::move(setup.journals));
     refreshTray();
 }
@@ -125,6 +126,8 @@ void TrayAndAlerts::figuresChanged() {
 
 void TrayAndAlerts::budgetChanged(const BudgetSettings& budget) {
     budget_ = budget;
+    // The journals' days read at start span every cycle that may hold today.
+    watch_.setBillingDay(budget_.billingDay);
     figuresChanged();
 }
 
@@ -154,9 +157,11 @@ void TrayAndAlerts::refreshTray() {
     figures.openPeriodCostText = hub.meter.totalCostText;
     figures.openPeriodSeconds = openPeriodOf(hub.meter, hub.settings).seconds;
     const QDate day = today();
-    figures.monthToDate = watch_.monthToDate().figures(day).monthToDate();
-    figures.monthToDateSeconds = watch_.monthToDate().connectSeconds(day);
+    const MonthFigures month = watch_.monthToDate().figures(day);
+    figures.monthToDate = month.monthToDate();
+    figures.monthToDateSeconds = month.connectSeconds;
     figures.budgetHundredths = budget_.budgetHundredths;
+    figures.daysLeft = month.billingCycle().daysLeft(day);
     tray_->showState(figures.state, trayToolTip(figures, services_.formats));
     tray_->setPauseText(pauseCaption);
     tray_->setMainWindowShown(window_.isVisible() && !window_.isMinimized());

@@ -28,7 +28,7 @@ struct TrayAndAlertsSetup {
     // The session bus where none is given.
     std::optional<QDBusConnection> bus;
     bool withTray = true;
-    // The journals' total of this month; by default read from the journals
+    // The journals' recent days; by default read from the journals
     // of the data directory.
     std::shared_ptr<MonthToDateSource> journals;
 };

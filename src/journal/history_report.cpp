@@ -12,39 +12,33 @@ QString monthKey(int year, int month) {
     return QStringLiteral("%1-%2").arg(year, 4, 10, QChar(u'0')).arg(month, 2, 10, QChar(u'0'));
 }
 
-bool coversToday(const ReportRequest& request, const QDate& today) {
-    switch (request.scope) {
-    case ReportRequest::Scope::AllMonths:
-        return true;
-    case ReportRequest::Scope::Year:
-        return request.year == today.year();
-    case ReportRequest::Scope::Month:
-        return request.year == today.year() && request.month == today.month();
-    }
-    return false;
+bool covers(const ReportRequest& request, const QDate& day) {
+    return request.scope == ReportRequest::Scope::AllMonths || reportDays(request).contains(day);
 }
 
 QList<ReportRow> reportRows(const QList<JournalRecord>& records, const ReportRequest& request) {
     QList<ReportRow> rows;
     switch (request.scope) {
     case ReportRequest::Scope::AllMonths:
-        for (const MonthTotals& month : totalsByMonth(records))
-            rows.append({monthKey(month.year, month.month), month.totals});
-        break;
     case ReportRequest::Scope::Year:
-        for (const MonthTotals& month : monthsOfYear(records, request.year)) {
-            if (month.totals.periods > 0)
+        for (const MonthTotals& month : totalsByCycle(records, request.billingDay)) {
+            if (request.scope == ReportRequest::Scope::AllMonths || month.year == request.year)
                 rows.append({monthKey(month.year, month.month), month.totals});
         }
         break;
     case ReportRequest::Scope::Month:
-        for (const DayTotals& day : daysOfMonth(records, request.year, request.month)) {
-            if (day.totals.periods > 0)
-                rows.append({day.date.toString(Qt::ISODate), day.totals});
-        }
+    case ReportRequest::Scope::Days: {
+        const BillingCycle days = reportDays(request);
+        for (const DayTotals& day : daysWithRecords(records, days.first, days.last))
+            rows.append({day.date.toString(Qt::ISODate), day.totals});
         break;
     }
+    }
     return rows;
+}
+
+QJsonValue dayValue(const QDate& day) {
+    return day.isValid() ? QJsonValue(day.toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null);
 }
 
 double amountValue(qint64 hundredths) {
@@ -69,6 +63,8 @@ QString scopeName(ReportRequest::Scope scope) {
         return QStringLiteral("year");
     case ReportRequest::Scope::Month:
         return QStringLiteral("month");
+    case ReportRequest::Scope::Days:
+        return QStringLiteral("days");
     }
     return QString();
 }
@@ -108,18 +104,102 @@ QStringList totalsHeader(const QString& key) {
             QStringLiteral("periods")};
 }
 
+QJsonValue cycleJson(const Report& report) {
+    if (!report.cycleToDate)
+        return QJsonValue::Null;
+    const CycleSummary& summary = *report.cycleToDate;
+    QJsonObject cycle{
+        {QStringLiteral("begin"), dayValue(summary.cycle.first)},
+        {QStringLiteral("end"), dayValue(summary.cycle.last)},
+        {QStringLiteral("cost"), amountValue(summary.soFar.costHundredths)},
+        {QStringLiteral("connectSeconds"), double(summary.soFar.connectSeconds())},
+        {QStringLiteral("unsavedCost"), amountValue(summary.unsavedHundredths)},
+        {QStringLiteral("daysElapsed"), summary.daysElapsed},
+        {QStringLiteral("daysInCycle"), summary.cycle.days()},
+        {QStringLiteral("forecast"), amountValue(summary.forecastHundredths)},
+    };
+    cycle.insert(QStringLiteral("budget"), report.budgetHundredths
+                                               ? QJsonValue(amountValue(*report.budgetHundredths))
+                                               : QJsonValue(QJsonValue::Null));
+    return cycle;
+}
+
+// What the bill's month, the open period and the currency add to the first
+// shape: keys only, so that a reader of version 1 reads on as before.
+void addBillingJson(const Report& report, QJsonObject& json) {
+    json.insert(QStringLiteral("billingDay"), report.request.billingDay);
+    const BillingCycle days = reportDays(report.request);
+    json.insert(QStringLiteral("begin"), dayValue(days.first));
+    json.insert(QStringLiteral("end"), dayValue(days.last));
+    // A locale without a currency (C) names none: null rather than an empty text.
+    const auto named = [](const QString& text) {
+        return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
+    };
+    json.insert(QStringLiteral("currency"),
+                QJsonObject{{QStringLiteral("code"), named(report.currency.isoCode)},
+                            {QStringLiteral("symbol"), named(report.currency.symbol)}});
+    json.insert(QStringLiteral("cycleToDate"), cycleJson(report));
+    QJsonValue unsaved = QJsonValue::Null;
+    if (!report.unsaved.isEmpty()) {
+        QJsonObject object = totalsJson(report.unsavedTotal);
+        QJsonArray byDay;
+        for (const DayTotals& day :
+             daysWithRecords(report.unsaved, QDate(1, 1, 1), QDate(9999, 12, 31))) {
+            QJsonObject row = totalsJson(day.totals);
+            row.insert(QStringLiteral("period"), day.date.toString(Qt::ISODate));
+            byDay.append(row);
+        }
+        object.insert(QStringLiteral("rows"), byDay);
+        unsaved = object;
+    }
+    json.insert(QStringLiteral("unsaved"), unsaved);
+}
+
+QString cycleName(const BillingCycle& cycle) {
+    if (cycle.first.day() == 1 && cycle.last.day() == cycle.last.daysInMonth())
+        return monthKey(cycle.first.year(), cycle.first.month());
+    return QStringLiteral("%1 to %2")
+        .arg(cycle.first.toString(Qt::ISODate), cycle.last.toString(Qt::ISODate));
+}
+
 } // namespace
 
-Report buildReport(const JournalHistory& history, const ReportRequest& request,
-                   const QDate& today) {
+BillingCycle reportDays(const ReportRequest& request) {
+    switch (request.scope) {
+    case ReportRequest::Scope::AllMonths:
+        break;
+    case ReportRequest::Scope::Year: {
+        const BillingCycle first = billingCycleBeginningIn(request.year, 1, request.billingDay);
+        const BillingCycle last = billingCycleBeginningIn(request.year, 12, request.billingDay);
+        return BillingCycle{first.first, last.last};
+    }
+    case ReportRequest::Scope::Month:
+        return billingCycleBeginningIn(request.year, request.month, request.billingDay);
+    case ReportRequest::Scope::Days:
+        return BillingCycle{request.begin, request.end};
+    }
+    return {};
+}
+
+Report buildReport(const JournalHistory& history, const ReportRequest& request, const QDate& today,
+                   const JournalHistory& unsaved) {
     Report report;
     report.request = request;
     report.rows = reportRows(history.records, request);
     for (const ReportRow& row : report.rows)
         report.total.add(row.totals);
-    if (coversToday(request, today))
+    if (covers(request, today)) {
         report.monthToDate = monthToDate(history.records, today);
-    report.unreadableLines = history.unreadableLines;
+        report.cycleToDate =
+            cycleToDate(history.records, unsaved.records, today, request.billingDay);
+    }
+    report.unreadableLines = history.unreadableLines + unsaved.unreadableLines;
+    for (const JournalRecord& record : unsaved.records) {
+        if (covers(request, record.date)) {
+            report.unsaved.append(record);
+            report.unsavedTotal.add(record);
+        }
+    }
     return report;
 }
 
@@ -197,6 +277,7 @@ QByteArray reportJson(const Report& report) {
                                       {QStringLiteral("reason"), line.reason}});
     }
     json.insert(QStringLiteral("unreadableLines"), unreadable);
+    addBillingJson(report, json);
     return QJsonDocument(json).toJson(QJsonDocument::Indented);
 }
 
@@ -214,7 +295,12 @@ QString reportText(const Report& report, const QLocale& locale) {
     };
     for (const ReportRow& row : report.rows)
         addRow(row.period, row.totals);
-    addRow(QStringLiteral("Total"), report.total);
+    CostTotals total = report.total;
+    if (!report.unsaved.isEmpty()) {
+        addRow(QStringLiteral("Not yet saved"), report.unsavedTotal);
+        total.add(report.unsavedTotal);
+    }
+    addRow(QStringLiteral("Total"), total);
 
     QList<qsizetype> widths(table.front().size(), 0);
     for (const QStringList& row : table) {
@@ -228,13 +314,18 @@ QString reportText(const Report& report, const QLocale& locale) {
             cells.append(paddedLeft(row[i], widths[i]));
         text += cells.join(QStringLiteral("  ")) + u'\n';
     }
-    if (report.monthToDate) {
-        const MonthSummary& summary = *report.monthToDate;
-        text += QStringLiteral("\n%1 so far (%2 of %3 days): %4, forecast %5\n")
-                    .arg(monthKey(summary.year, summary.month))
+    if (report.cycleToDate) {
+        const CycleSummary& summary = *report.cycleToDate;
+        text += QStringLiteral("\n%1 so far (%2 of %3 days): %4, forecast %5")
+                    .arg(cycleName(summary.cycle))
                     .arg(summary.daysElapsed)
-                    .arg(summary.daysInMonth)
+                    .arg(summary.cycle.days())
                     .arg(money(summary.soFar.costHundredths), money(summary.forecastHundredths));
+        if (summary.unsavedHundredths != 0)
+            text += QStringLiteral(" (%1 not yet saved)").arg(money(summary.unsavedHundredths));
+        if (report.budgetHundredths)
+            text += QStringLiteral("; budget %1").arg(money(*report.budgetHundredths));
+        text += u'\n';
     }
     if (!report.unreadableLines.isEmpty()) {
         const qsizetype count = report.unreadableLines.size();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/cost_totals.h"
+#include "journal/cycle_totals.h"
 #include "journal/journal_history.h"
 
 #include <QByteArray>
@@ -11,12 +12,22 @@
 #include <optional>
 
 // What `tarvio report` prints: the totals of all months, of the days of one
-// month or of the months of one year.
+// month or of the months of one year, or of the days from one day to another.
+// A month is the bill's: it begins on the billing day.
 struct ReportRequest {
-    enum class Scope { AllMonths, Month, Year };
+    enum class Scope { AllMonths, Month, Year, Days };
     Scope scope = Scope::AllMonths;
     int year = 0;
-    int month = 0; // for Scope::Month
+    int month = 0; // for Scope::Month: the month the cycle begins in
+    QDate begin;   // for Scope::Days, both included
+    QDate end;
+    int billingDay = 1;
+};
+
+// The local currency of the journals' amounts, as the locale names it.
+struct ReportCurrency {
+    QString isoCode; // "EUR"
+    QString symbol;  // "€"
 };
 
 struct ReportRow {
@@ -31,9 +42,22 @@ struct Report {
     // The current month so far and its forecast, where the report covers it.
     std::optional<MonthSummary> monthToDate;
     QList<UnreadableLine> unreadableLines;
+    // The periods a running meter has counted and not yet written, within
+    // the report's days; not in `rows` nor `total`.
+    QList<JournalRecord> unsaved;
+    CostTotals unsavedTotal;
+    // The bill's month that holds today, the unsaved periods included, where
+    // the report covers today.
+    std::optional<CycleSummary> cycleToDate;
+    std::optional<qint64> budgetHundredths;
+    ReportCurrency currency;
 };
 
-Report buildReport(const JournalHistory& history, const ReportRequest& request, const QDate& today);
+// `unsaved`: what the meter's checkpoint holds (readUnsavedPeriods).
+Report buildReport(const JournalHistory& history, const ReportRequest& request, const QDate& today,
+                   const JournalHistory& unsaved = {});
+// The first and last day a request covers; invalid for all months.
+BillingCycle reportDays(const ReportRequest& request);
 
 // A count of seconds as hours, minutes and seconds, the hours going on past a
 // day: "0:05:00", "27:15:05".
@@ -47,7 +71,7 @@ QByteArray csvText(const QList<QStringList>& rows);
 
 // Header "period,cost,connect_time,high_time,low_time,periods", one line per row.
 QByteArray reportCsv(const Report& report);
-// The shape is described in the README ("Cost history"); version 1.
+// The shape is described in the README ("Command line"); version 1.
 QByteArray reportJson(const Report& report);
 // A table for people, in the locale's money and month names.
 QString reportText(const Report& report, const QLocale& locale);

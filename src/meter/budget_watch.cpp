@@ -13,7 +13,7 @@ BudgetWatch::BudgetWatch(AlertMemory& memory, const Formats& formats)
 QList<Alert> BudgetWatch::afterChange(const MeterState& meter, const ProgramSettings& settings,
                                       const BudgetSettings& budget, const QDate& today) {
     monthToDate_.observe(openPeriodOf(meter, settings), today);
-    return alerts_.check(monthToDate_.figures(today), budget.budgetHundredths);
+    return alerts_.checkAll(monthToDate_.figures(today), budget);
 }
 
 std::optional<Alert> BudgetWatch::afterTick(qint64 countedSeconds, const BudgetSettings& budget,

@@ -14,12 +14,14 @@
 // The open period as the meter state holds it, its cost in local currency.
 OpenPeriodFigures openPeriodOf(const MeterState& meter, const ProgramSettings& settings);
 
-// Watches the meter for the budget and the long-connection limit, and
+// Watches the meter for the budget, its limits and the long-connection limit, and
 // returns the alerts that are due.
 class BudgetWatch {
 public:
     BudgetWatch(AlertMemory& memory, const Formats& formats);
 
+    // Where the cycles begin; the journals' total is to be read again after a change.
+    void setBillingDay(int billingDay) { monthToDate_.setBillingDay(billingDay); }
     void journalsRead(const MonthTotal& total) { monthToDate_.journalsRead(total); }
 
     // After every tick and every save, and whenever the budget changed: the

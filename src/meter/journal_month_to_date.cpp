@@ -10,8 +10,12 @@ JournalMonthToDate::JournalMonthToDate(QString dataDirectorySetting, DosPaths pa
 MonthTotal JournalMonthToDate::read(const QDate& today) {
     const JournalHistory history =
         readJournalHistory(journalLocationOf(dataDirectory_, paths_), locale_, today);
-    CostTotals month;
-    for (const JournalRecord& record : recordsOfMonth(history.records, today.year(), today.month()))
-        month.add(record);
-    return MonthTotal{monthOf(today), double(month.costHundredths) / 100, month.connectSeconds()};
+    // The cycle of today may begin in the month before: its archive is read too.
+    const QDate first = MonthTotal::firstDayFor(today);
+    MonthTotal recent;
+    for (const JournalRecord& record : history.records) {
+        if (record.date >= first && record.date <= today)
+            recent.add(record.date, double(record.costHundredths) / 100, record.connectSeconds());
+    }
+    return recent;
 }

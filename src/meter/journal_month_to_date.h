@@ -6,8 +6,8 @@
 #include <QLocale>
 #include <QString>
 
-// The journals' total of this month, read from every journal of the data
-// directory (the `File` setting) by the journal history reader.
+// The journals' days that the billing cycle of today may span, read from every
+// journal of the data directory (the `File` setting) by the journal history reader.
 class JournalMonthToDate : public MonthToDateSource {
 public:
     JournalMonthToDate(QString dataDirectorySetting, DosPaths paths, QLocale locale = QLocale());

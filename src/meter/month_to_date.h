@@ -1,19 +1,29 @@
 #pragma once
 
 #include "meter/budget_alerts.h"
+#include "settings/billing_cycle.h"
 
 #include <QDate>
 #include <QList>
+#include <QMap>
 
-// What the journals hold for one month: the cost and connect time of its
-// closed periods.
+// What the journals hold of the days that the billing cycle of today may
+// span (a cycle is at most 31 days long): the cost and connect time of the
+// closed periods of each day, so that a changed billing day needs no second
+// reading of the journals.
 struct MonthTotal {
-    QDate month; // its first day
-    double cost = 0;
-    qint64 seconds = 0;
+    struct Day {
+        double cost = 0;
+        qint64 seconds = 0;
+    };
+    QMap<QDate, Day> days;
+
+    void add(const QDate& day, double cost, qint64 seconds);
+    // The first day kept for `today`.
+    static QDate firstDayFor(const QDate& today) { return today.addDays(-lastBillingDay); }
 };
 
-// The journals' total of a month, read from every journal of the data
+// The journals' days up to today, read from every journal of the data
 // directory. Reading may take a while, so it is done once, off the user
 // interface thread, and then kept up to date by MonthToDate.
 class MonthToDateSource {
@@ -36,7 +46,13 @@ struct OpenPeriodFigures {
 // counters go back (a save).
 class MonthToDate {
 public:
-    void journalsRead(const MonthTotal& total) { journals_ = total; }
+    // The day the cycles begin (1 to 31).
+    void setBillingDay(int billingDay) { billingDay_ = billingDay; }
+    int billingDay() const { return billingDay_; }
+    void journalsRead(const MonthTotal& total) {
+        journals_ = total;
+        cycleSums_ = {};
+    }
     // After every step that may close a period: each tick, a save.
     void observe(const OpenPeriodFigures& open, const QDate& today);
 
@@ -45,13 +61,25 @@ public:
 
 private:
     struct Closed {
-        QDate month;
+        QDate day;
         double cost = 0;
         qint64 seconds = 0;
     };
-    bool openBelongsTo(const QDate& today) const { return open_.month == today.month(); }
 
+    // The journals' part of a cycle, summed once for each cycle and day
+    // rather than at every tick.
+    struct JournalsOfCycle {
+        BillingCycle cycle;
+        QDate today;
+        double cost = 0;
+        qint64 seconds = 0;
+        double dayCost = 0;
+    };
+    const JournalsOfCycle& journalsOf(const BillingCycle& cycle, const QDate& today) const;
+
+    int billingDay_ = 1;
     MonthTotal journals_;
+    mutable JournalsOfCycle cycleSums_;
     QList<Closed> closed_; // by this run, a few a day
     OpenPeriodFigures open_;
 };

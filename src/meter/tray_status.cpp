@@ -1,5 +1,7 @@
 #include "meter/tray_status.h"
 
+#include <algorithm>
+
 MeteringState meteringStateOf(bool timerRunning, bool pausedByUser) {
     if (timerRunning)
         return MeteringState::On;
@@ -20,6 +22,19 @@ QString stateText(MeteringState state) {
     return QStringLiteral("not metering");
 }
 
+// What the rest of the budget allows on each day left of the cycle.
+QString perDayLine(const TrayFigures& figures, const Formats& formats) {
+    const double left = double(*figures.budgetHundredths) / 100 - figures.monthToDate;
+    if (left <= 0)
+        return QStringLiteral("Budget spent");
+    const int days = std::max(1, figures.daysLeft);
+    if (days == 1)
+        return QStringLiteral("May still spend %1 today").arg(formats.currency(left));
+    return QStringLiteral("May still spend %1 a day for %2 days")
+        .arg(formats.currency(left / days))
+        .arg(days);
+}
+
 } // namespace
 
 QString trayToolTip(const TrayFigures& figures, const Formats& formats) {
@@ -30,8 +45,9 @@ QString trayToolTip(const TrayFigures& figures, const Formats& formats) {
                             .arg(formats.currency(figures.monthToDate),
                                  formats.duration(figures.monthToDateSeconds));
     if (figures.budgetHundredths)
-        monthLine +=
-            QStringLiteral(" of %1").arg(formats.currency(double(*figures.budgetHundredths) / 100));
+        monthLine += QStringLiteral(" of %1").arg(
+                         formats.currency(double(*figures.budgetHundredths) / 100)) +
+                     u'\n' + perDayLine(figures, formats);
     return QStringLiteral("Tarvio: %1\nThis period %2 in %3\n%4")
         .arg(stateText(figures.state), openCost, formats.duration(figures.openPeriodSeconds),
              monthLine);

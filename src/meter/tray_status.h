@@ -19,6 +19,7 @@ struct TrayFigures {
     double monthToDate = 0;
     qint64 monthToDateSeconds = 0;
     std::optional<qint64> budgetHundredths;
+    int daysLeft = 1; // of the billing cycle, today included
 };
 
 QString trayToolTip(const TrayFigures& figures, const Formats& formats);

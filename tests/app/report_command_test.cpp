@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -75,8 +76,12 @@ TEST_F(CommandLineTest, ReportsAMonthsDaysAsJson) {
     QJsonParseError error;
     const QJsonDocument shown = QJsonDocument::fromJson(result.out, &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << result.out.toStdString();
-    EXPECT_EQ(shown, QJsonDocument::fromJson(fixture(QStringLiteral("month2025-11.json"))))
-        << result.out.toStdString();
+    // Keys are only ever added: every key of the first shape stays as it was.
+    const QJsonObject first =
+        QJsonDocument::fromJson(fixture(QStringLiteral("month2025-11.json"))).object();
+    ASSERT_FALSE(first.isEmpty());
+    for (auto key = first.begin(); key != first.end(); ++key)
+        EXPECT_EQ(shown.object().value(key.key()), key.value()) << key.key().toStdString();
 }
 
 TEST_F(CommandLineTest, ReportsWhileTheMeterRuns) {

@@ -13,6 +13,21 @@ namespace {
 const QDate december22(2026, 12, 22);
 constexpr qint64 fiftyEuros = 5000;
 
+// What a day of a calendar month has cost: the journals' and the open period's.
+MonthFigures spentBy(const QDate& today, double closed, double open) {
+    MonthFigures figures;
+    figures.today = today;
+    figures.closedCost = closed;
+    figures.openPeriodCost = open;
+    return figures;
+}
+
+MonthTotal journalsOf(const QDate& day, double cost, qint64 seconds) {
+    MonthTotal total;
+    total.add(day, cost, seconds);
+    return total;
+}
+
 QStringList titlesOf(const QList<Alert>& alerts) {
     QStringList titles;
     for (const Alert& alert : alerts)
@@ -24,7 +39,7 @@ class BudgetAlertsTest : public testing::Test {
 protected:
     QList<Alert> check(double spent, const QDate& today = december22,
                        std::optional<qint64> budget = fiftyEuros) {
-        return alerts.check(MonthFigures{today, spent, 0}, budget);
+        return alerts.check(spentBy(today, spent, 0), budget);
     }
 
     FakeStateFile state;
@@ -62,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ThresholdCase>& row) { return std::string(row.param.name); });
 
 TEST_F(BudgetAlertsTest, SaysTheFiguresInTheLocalesCurrency) {
-    const QList<Alert> due = alerts.check(MonthFigures{december22, 30.00, 11.20}, fiftyEuros);
+    const QList<Alert> due = alerts.check(spentBy(december22, 30.00, 11.20), fiftyEuros);
     ASSERT_EQ(due.size(), 1);
     EXPECT_EQ(due[0].title, reached80Title);
     EXPECT_EQ(due[0].text,
@@ -78,13 +93,12 @@ TEST_F(BudgetAlertsTest, EachAlertOnceAMonthAcrossRestartsAndAgainNextMonth) {
     EXPECT_TRUE(check(60).isEmpty());
 
     BudgetAlerts afterRestart(memory, formats);
-    EXPECT_TRUE(
-        afterRestart.check(MonthFigures{december22.addDays(5), 70, 0}, fiftyEuros).isEmpty());
+    EXPECT_TRUE(afterRestart.check(spentBy(december22.addDays(5), 70, 0), fiftyEuros).isEmpty());
 
     const QDate january(2027, 1, 3);
-    EXPECT_EQ(titlesOf(afterRestart.check(MonthFigures{january, 41, 0}, fiftyEuros)),
+    EXPECT_EQ(titlesOf(afterRestart.check(spentBy(january, 41, 0), fiftyEuros)),
               QStringList{reached80Title});
-    EXPECT_EQ(titlesOf(afterRestart.check(MonthFigures{january, 50, 0}, fiftyEuros)),
+    EXPECT_EQ(titlesOf(afterRestart.check(spentBy(january, 50, 0), fiftyEuros)),
               QStringList{reached100Title});
 }
 
@@ -98,7 +112,7 @@ TEST_F(BudgetAlertsTest, ANewBudgetIsANewThresholdAndNoBudgetWarnsOfNothing) {
 TEST_F(BudgetAlertsTest, ABudgetThatReadsLikeAThresholdIsNotTakenForOne) {
     EXPECT_EQ(titlesOf(check(0.58, december22, 80)), QStringList{forecastAboveTitle});
     BudgetAlerts afterRestart(memory, formats);
-    EXPECT_EQ(titlesOf(afterRestart.check(MonthFigures{december22, 0.65, 0}, 80)),
+    EXPECT_EQ(titlesOf(afterRestart.check(spentBy(december22, 0.65, 0), 80)),
               QStringList{reached80Title});
 }
 
@@ -109,9 +123,83 @@ TEST_F(BudgetAlertsTest, UnwritableMemoryStillWarnsOnlyOncePerRun) {
 }
 
 TEST_F(BudgetAlertsTest, ForecastSpreadsTheMonthToDateOverTheDaysElapsed) {
-    EXPECT_DOUBLE_EQ((MonthFigures{QDate(2026, 2, 1), 2, 0}.forecast()), 56);
-    EXPECT_DOUBLE_EQ((MonthFigures{QDate(2026, 2, 28), 20, 8}.forecast()), 28);
-    EXPECT_DOUBLE_EQ((MonthFigures{QDate(2028, 2, 29), 29, 0}.forecast()), 29) << "leap year";
+    EXPECT_DOUBLE_EQ((spentBy(QDate(2026, 2, 1), 2, 0).forecast()), 56);
+    EXPECT_DOUBLE_EQ((spentBy(QDate(2026, 2, 28), 20, 8).forecast()), 28);
+    EXPECT_DOUBLE_EQ((spentBy(QDate(2028, 2, 29), 29, 0).forecast()), 29) << "leap year";
+}
+
+TEST_F(BudgetAlertsTest, TheUsersPercentagesEachWarnOnceAndTheirOwnWords) {
+    const QList<int> percents{50, 90, 120};
+    const auto checkSpent = [&](double amount) {
+        return titlesOf(
+            alerts.check(spentBy(QDate(2026, 12, 31), amount, 0), fiftyEuros, percents));
+    };
+    EXPECT_EQ(checkSpent(25), QStringList{QStringLiteral("50 % of the monthly budget spent")});
+    EXPECT_TRUE(checkSpent(44.99).isEmpty());
+    EXPECT_EQ(checkSpent(45), QStringList{QStringLiteral("90 % of the monthly budget spent")});
+    EXPECT_TRUE(checkSpent(50).isEmpty()) << "100 is not on the list";
+    EXPECT_EQ(checkSpent(60), QStringList{QStringLiteral("120 % of the monthly budget spent")});
+    EXPECT_EQ(state.contents, QByteArray("2026-12 5000 50 90 120 forecast\n"));
+}
+
+TEST_F(BudgetAlertsTest, AMemoryOfAnEarlierVersionIsKept) {
+    state.contents = "2026-12 5000 80 100 forecast\n";
+    EXPECT_TRUE(check(60).isEmpty());
+}
+
+TEST_F(BudgetAlertsTest, APercentageAddedBelowOneToldAlreadyIsKeptWithoutAWord) {
+    state.contents = "2026-12 5000 80 forecast\n";
+    const auto checkSpent = [&](double amount) {
+        return titlesOf(alerts.check(spentBy(december22, amount, 0), fiftyEuros, {50, 80, 100}));
+    };
+    EXPECT_TRUE(checkSpent(45).isEmpty());
+    EXPECT_EQ(state.contents, QByteArray("2026-12 5000 50 80 forecast\n"));
+    EXPECT_EQ(checkSpent(50), QStringList{reached100Title});
+}
+
+TEST_F(BudgetAlertsTest, ACycleFromThe15thIsRememberedByItsFirstDayAndForecastToItsEnd) {
+    MonthFigures figures = spentBy(QDate(2027, 1, 2), 20, 0);
+    figures.cycle = billingCycleOf(figures.today, 15); // 15.12.2026 to 14.1.2027, day 19 of 31
+    EXPECT_NEAR(figures.forecast(), 20.0 / 19 * 31, 1e-9);
+    EXPECT_EQ(titlesOf(alerts.check(figures, fiftyEuros)), QStringList{});
+    figures.closedCost = 40;
+    EXPECT_EQ(titlesOf(alerts.check(figures, fiftyEuros)), QStringList{reached80Title});
+    EXPECT_EQ(state.contents, QByteArray("2026-12-15 5000 80 forecast\n"));
+
+    figures.today = QDate(2027, 1, 15);
+    figures.cycle = billingCycleOf(figures.today, 15);
+    EXPECT_EQ(titlesOf(alerts.check(figures, fiftyEuros)), QStringList{reached80Title})
+        << "a new cycle";
+}
+
+TEST_F(BudgetAlertsTest, TheDailyBudgetWarnsOnceADayAndTheConnectTimeOnceACycle) {
+    BudgetSettings budget;
+    budget.dayBudgetHundredths = 500;
+    budget.monthMinutes = 600;
+    MonthFigures figures = spentBy(december22, 30, 0);
+    figures.dayCost = 4.00;
+    figures.connectSeconds = 479 * 60;
+    EXPECT_EQ(titlesOf(alerts.checkAll(figures, budget)),
+              QStringList{QStringLiteral("80 % of the daily budget spent")});
+    figures.connectSeconds = 480 * 60;
+    figures.dayCost = 5.00;
+    const QList<Alert> due = alerts.checkAll(figures, budget);
+    EXPECT_EQ(titlesOf(due),
+              (QStringList{dayBudgetSpentTitle,
+                           QStringLiteral("80 % of the monthly connect time used")}));
+    EXPECT_EQ(due[0].text,
+              QStringLiteral("Today 5,00\u00A0€ of 5,00\u00A0€; month to date 30,00\u00A0€"));
+    EXPECT_EQ(due[1].text, QStringLiteral("Connected 08:00:00 of 600 minutes this month; month "
+                                          "to date 30,00\u00A0€"));
+    EXPECT_TRUE(alerts.checkAll(figures, budget).isEmpty());
+    EXPECT_EQ(state.contents, QByteArray("day 2026-12-22 500 80 100\ntime 2026-12 36000 80\n"));
+
+    BudgetAlerts afterRestart(memory, formats);
+    EXPECT_TRUE(afterRestart.checkAll(figures, budget).isEmpty());
+    figures.today = december22.addDays(1);
+    figures.dayCost = 6.00;
+    EXPECT_EQ(titlesOf(afterRestart.checkAll(figures, budget)), QStringList{dayBudgetSpentTitle})
+        << "the next day";
 }
 
 // ---- One long connection ----
@@ -159,7 +247,7 @@ TEST(LongConnectionWatch, NamesTheLimitInTheSingularOnlyForOneMinute) {
 
 TEST(MonthToDate, AddsPeriodsClosedByTheRunAndTheOpenPeriodOfThisMonth) {
     MonthToDate month;
-    month.journalsRead(MonthTotal{QDate(2026, 12, 1), 10.0, 3600});
+    month.journalsRead(journalsOf(QDate(2026, 12, 1), 10.0, 3600));
     month.observe(OpenPeriodFigures{12, 21, 1.0, 100}, december22); // yesterday's, not closed yet
     month.observe(OpenPeriodFigures{12, 21, 2.0, 200}, december22);
     month.observe(OpenPeriodFigures{12, 22, 0.5, 5}, december22); // the tick closed it
@@ -176,6 +264,30 @@ TEST(MonthToDate, AddsPeriodsClosedByTheRunAndTheOpenPeriodOfThisMonth) {
     EXPECT_DOUBLE_EQ(month.figures(january).monthToDate(), 0.1);
 }
 
+TEST(MonthToDate, ACycleFromThe15thTakesItsDaysOfBothMonths) {
+    MonthToDate month;
+    month.setBillingDay(15);
+    const QDate january3(2027, 1, 3);
+    MonthTotal journals = journalsOf(QDate(2026, 12, 15), 10.0, 3600);
+    journals.add(QDate(2026, 12, 14), 100.0, 60); // the cycle before
+    journals.add(january3, 1.0, 0);
+    month.journalsRead(journals);
+    month.observe(OpenPeriodFigures{1, 2, 2.0, 200}, january3); // yesterday's, not closed yet
+    month.observe(OpenPeriodFigures{1, 3, 0.5, 5}, january3);
+    const MonthFigures figures = month.figures(january3);
+    EXPECT_DOUBLE_EQ(figures.monthToDate(), 13.5);
+    EXPECT_DOUBLE_EQ(figures.dayCost, 1.5);
+    EXPECT_EQ(figures.connectSeconds, 3600 + 200 + 5);
+
+    month.setBillingDay(14); // 14 December to 13 January: no second reading needed
+    EXPECT_DOUBLE_EQ(month.figures(january3).monthToDate(), 113.5);
+    EXPECT_EQ(figures.cycle, billingCycleOf(january3, 15));
+
+    const QDate january15(2027, 1, 15);
+    EXPECT_DOUBLE_EQ(month.figures(january15).monthToDate(), 0) << "a new cycle";
+    EXPECT_DOUBLE_EQ(month.figures(january15).dayCost, 0);
+}
+
 // ---- The meter's own ticks ----
 
 TEST(BudgetWatch, WarnsFromTheMetersTicksAndTheJournalsTotal) {
@@ -184,9 +296,11 @@ TEST(BudgetWatch, WarnsFromTheMetersTicksAndTheJournalsTotal) {
     FakeStateFile state;
     AlertMemory memory(state);
     BudgetWatch watch(memory, meter.formats);
-    const BudgetSettings budget{1000, 1}; // 10,00 €, one minute
+    BudgetSettings budget;
+    budget.budgetHundredths = 1000; // 10,00 €
+    budget.longCallMinutes = 1;
     // 23,70 $ an hour at 1,68 € the dollar: 5,53 cents a tick.
-    watch.journalsRead(MonthTotal{QDate(2026, 12, 1), 7.50, 0});
+    watch.journalsRead(journalsOf(QDate(2026, 12, 1), 7.50, 0));
 
     QStringList titles;
     for (int i = 0; i < 60; ++i) {

@@ -13,7 +13,7 @@ void writeJournal(const QString& path, const QByteArray& lines) {
     file.write(lines);
 }
 
-TEST(JournalMonthToDate, AddsUpThisMonthsLinesOfEveryJournalAndNoOthers) {
+TEST(JournalMonthToDate, AddsUpTheRecentDaysOfEveryJournalAndNoOthers) {
     QTemporaryDir data;
     writeJournal(data.filePath(QStringLiteral("cost.tvc")),
                  "30.11.26\t23:59:59\t00:30:00\t00:00:00\t5,00 \xE2\x82\xAC\r\n"
@@ -27,10 +27,14 @@ TEST(JournalMonthToDate, AddsUpThisMonthsLinesOfEveryJournalAndNoOthers) {
 
     JournalMonthToDate journals(data.path() + u'/', paths,
                                 QLocale(QLocale::German, QLocale::Germany));
-    const MonthTotal december = journals.read(QDate(2026, 12, 22));
-    EXPECT_EQ(december.month, QDate(2026, 12, 1));
-    EXPECT_DOUBLE_EQ(december.cost, 15.44);
-    EXPECT_EQ(december.seconds, 3600 + 1800);
+    // The days a cycle holding 22 December may span: from 21 November on.
+    const MonthTotal recent = journals.read(QDate(2026, 12, 22));
+    EXPECT_EQ(recent.days.keys(),
+              (QList<QDate>{QDate(2026, 11, 30), QDate(2026, 12, 1), QDate(2026, 12, 3)}));
+    EXPECT_DOUBLE_EQ(recent.days.value(QDate(2026, 12, 1)).cost, 13.44);
+    EXPECT_EQ(recent.days.value(QDate(2026, 12, 3)).seconds, 1800);
+    EXPECT_DOUBLE_EQ(recent.days.value(QDate(2026, 11, 30)).cost, 5.00)
+        << "a cycle from the 25th takes it from November's lines";
 }
 
 // Under C.UTF-8, a fresh machine's locale, with a FIFO where an archive
@@ -46,17 +50,17 @@ TEST(JournalMonthToDate, CountsTheCLocalesLinesAndNeverWaitsForAFifo) {
         data.path() + u'/', DosPaths(data.filePath(QStringLiteral("dosdevices"))), QLocale::c());
     const auto december = fifo.withoutWaiting([&] { return journals.read(QDate(2026, 12, 22)); });
     ASSERT_TRUE(december) << "the reader waits for the FIFO";
-    EXPECT_DOUBLE_EQ(december->cost, 1.87);
-    EXPECT_EQ(december->seconds, 605 + 300);
+    EXPECT_DOUBLE_EQ(december->days.value(QDate(2026, 12, 20)).cost, 1.53);
+    EXPECT_DOUBLE_EQ(december->days.value(QDate(2026, 12, 21)).cost, 0.34);
+    EXPECT_EQ(december->days.value(QDate(2026, 12, 20)).seconds, 605);
+    EXPECT_EQ(december->days.value(QDate(2026, 12, 21)).seconds, 300);
 }
 
 TEST(JournalMonthToDate, AMissingDataDirectoryIsAMonthWithoutCosts) {
     QTemporaryDir home;
     const DosPaths paths(home.filePath(QStringLiteral("dosdevices")));
     JournalMonthToDate journals(home.filePath(QStringLiteral("missing/")), paths);
-    const MonthTotal total = journals.read(QDate(2026, 12, 22));
-    EXPECT_EQ(total.cost, 0);
-    EXPECT_EQ(total.seconds, 0);
+    EXPECT_TRUE(journals.read(QDate(2026, 12, 22)).days.isEmpty());
 }
 
 } // namespace

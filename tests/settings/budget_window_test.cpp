@@ -21,6 +21,13 @@ const QByteArray specifiedKeys = "; written by hand\r\n[Tarvio]\r\nRateH=770\r\n
                                  "Macro1=c:\\costsr.xlm\r\nLanguage=E\r\nLastRun=46378.5\r\n"
                                  "ComPort=2\r\n[Other]\r\nBudget=keep me\r\n";
 
+BudgetSettings limits(std::optional<qint64> budget, std::optional<int> longCall) {
+    BudgetSettings settings;
+    settings.budgetHundredths = budget;
+    settings.longCallMinutes = longCall;
+    return settings;
+}
+
 struct ApplicationFirst {
     ApplicationFirst() { ensureApplication(); }
 };
@@ -67,12 +74,12 @@ TEST_F(BudgetWindowTest, ValuesRoundTripThroughInfoIniAndLeaveEveryOtherKeyAlone
     pressOk();
 
     ASSERT_EQ(changed.size(), 1);
-    EXPECT_EQ(changed[0][0].value<BudgetSettings>(), (BudgetSettings{5050, 90}));
+    EXPECT_EQ(changed[0][0].value<BudgetSettings>(), limits(5050, 90));
     EXPECT_FALSE(window.isVisible());
     QByteArray expected = specifiedKeys;
     expected.replace("ComPort=2\r\n", "ComPort=2\r\nBudget=5050\r\nLongCall=90\r\n");
     EXPECT_EQ(stored(), expected);
-    EXPECT_EQ(readBudgetSettings(ini), (BudgetSettings{5050, 90}));
+    EXPECT_EQ(readBudgetSettings(ini), limits(5050, 90));
 
     window.showLoaded();
     EXPECT_EQ(field("budgetField")->text(), QStringLiteral("50.50"));
@@ -87,6 +94,80 @@ TEST_F(BudgetWindowTest, ValuesRoundTripThroughInfoIniAndLeaveEveryOtherKeyAlone
     EXPECT_EQ(readBudgetSettings(ini), BudgetSettings{});
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
 }
+
+TEST_F(BudgetWindowTest, TheBillingDayAlertsAndLimitsAreAddedOnlyOnceChanged) {
+    store("[Tarvio]\r\nBudget=4000\r\n");
+    window.showLoaded();
+    EXPECT_EQ(field("billingDayField")->text(), QStringLiteral("1"));
+    EXPECT_EQ(field("alertPercentsField")->text(), QStringLiteral("80,100"));
+    retype("billingDayField", QStringLiteral("15"));
+    retype("alertPercentsField", QStringLiteral("100, 50"));
+    retype("dayBudgetField", QStringLiteral("5"));
+    retype("monthMinutesField", QStringLiteral("600"));
+    pressOk();
+    EXPECT_EQ(stored(), QByteArray("[Tarvio]\r\nBudget=4000\r\nLongCall=\r\nBillingDay=15\r\n"
+                                   "BudgetAlerts=50,100\r\nDayBudget=500\r\nMonthMinutes=600\r\n"));
+    BudgetSettings expected = limits(4000, {});
+    expected.billingDay = 15;
+    expected.alertPercents = {50, 100};
+    expected.dayBudgetHundredths = 500;
+    expected.monthMinutes = 600;
+    EXPECT_EQ(readBudgetSettings(ini), expected);
+
+    window.showLoaded();
+    EXPECT_EQ(field("alertPercentsField")->text(), QStringLiteral("50,100"));
+    EXPECT_EQ(field("dayBudgetField")->text(), QStringLiteral("5.00"));
+    retype("billingDayField", QString());
+    retype("alertPercentsField", QString());
+    retype("dayBudgetField", QString());
+    retype("monthMinutesField", QString());
+    pressOk();
+    EXPECT_EQ(readBudgetSettings(ini), limits(4000, {})) << "empty fields are the defaults";
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+}
+
+struct RefusedLimitCase {
+    const char* name;
+    const char* field;
+    const char* text;
+    const char* message; // the start of it
+};
+
+void PrintTo(const RefusedLimitCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class RefusedLimit : public BudgetWindowTest,
+                     public testing::WithParamInterface<RefusedLimitCase> {};
+
+TEST_P(RefusedLimit, TellsTheUserAndTouchesNothing) {
+    store("[Tarvio]\nBudget=4000\n");
+    window.showLoaded();
+    retype(GetParam().field, QString::fromUtf8(GetParam().text));
+    pressOk();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].startsWith(QString::fromUtf8(GetParam().message)))
+        << dialogs.shown[0].toStdString();
+    EXPECT_EQ(stored(), QByteArray("[Tarvio]\nBudget=4000\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, RefusedLimit,
+    testing::Values(RefusedLimitCase{"BillingDayZero", "billingDayField", "0",
+                                     "inform <Tarvio> The billing day"},
+                    RefusedLimitCase{"BillingDay32", "billingDayField", "32",
+                                     "inform <Tarvio> The billing day"},
+                    RefusedLimitCase{"AlertsWithSemicolons", "alertPercentsField", "80;100",
+                                     "inform <Tarvio> The alerts"},
+                    RefusedLimitCase{"AlertAtZero", "alertPercentsField", "0,100",
+                                     "inform <Tarvio> The alerts"},
+                    RefusedLimitCase{"DayBudgetNotAnAmount", "dayBudgetField", "five",
+                                     "inform <Tarvio> The daily budget"},
+                    RefusedLimitCase{"MonthMinutesWithDecimals", "monthMinutesField", "1.5",
+                                     "inform <Tarvio> The monthly connect time"}),
+    [](const testing::TestParamInfo<RefusedLimitCase>& row) {
+        return std::string(row.param.name);
+    });
 
 struct RefusedCase {
     const char* name;
@@ -161,13 +242,16 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, StoredBudget,
     testing::Values(StoredCase{"Absent", "[Tarvio]\nRateH=770\n", {}},
                     StoredCase{"Empty", "[Tarvio]\nBudget=\nLongCall=\n", {}},
-                    StoredCase{
-                        "WholeHundredths", "[tarvio]\nbudget=5000\nlongcall=60\n", {5000, 60}},
-                    StoredCase{"SpacesAround", "[Tarvio]\nBudget = 5000 \n", {5000, {}}},
+                    StoredCase{"WholeHundredths", "[tarvio]\nbudget=5000\nlongcall=60\n",
+                               limits(5000, 60)},
+                    StoredCase{"SpacesAround", "[Tarvio]\nBudget = 5000 \n", limits(5000, {})},
                     StoredCase{"NotANumber", "[Tarvio]\nBudget=50 Euro\nLongCall=x\n", {}},
                     StoredCase{"ZeroAndBelow", "[Tarvio]\nBudget=0\nLongCall=-3\n", {}},
                     StoredCase{"Decimals", "[Tarvio]\nBudget=50.00\n", {}},
-                    StoredCase{"OtherSection", "[Other]\nBudget=5000\n", {}}),
+                    StoredCase{"OtherSection", "[Other]\nBudget=5000\n", {}},
+                    StoredCase{"BillingDayOutOfRange", "[Tarvio]\nBillingDay=32\n", {}},
+                    StoredCase{"AlertsWithAWord", "[Tarvio]\nBudgetAlerts=80,much\n", {}},
+                    StoredCase{"AlertsEmpty", "[Tarvio]\nBudgetAlerts=\n", {}}),
     [](const testing::TestParamInfo<StoredCase>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -133,6 +133,8 @@ QPixmap budgetPicture() {
     window.showLoaded();
     window.findChild<QLineEdit*>(QStringLiteral("budgetField"))->setText(QStringLiteral("50.00"));
     window.findChild<QLineEdit*>(QStringLiteral("longCallField"))->setText(QStringLiteral("90"));
+    window.findChild<QLineEdit*>(QStringLiteral("billingDayField"))->setText(QStringLiteral("15"));
+    window.findChild<QLineEdit*>(QStringLiteral("dayBudgetField"))->setText(QStringLiteral("5.00"));
     QApplication::processEvents();
     return window.grab();
 }
@@ -158,7 +160,8 @@ QPixmap trayPicture() {
         grid->addLayout(look, row++, 0);
     }
     auto* tip = new QLabel(QStringLiteral("Tarvio: metering\nThis period 1,84 € in 00:13:25\n"
-                                          "Month to date 41,20 € in 21:40:05 of 50,00 €"),
+                                          "Month to date 41,20 € in 21:40:05 of 50,00 €\n"
+                                          "May still spend 1,26 € a day for 7 days"),
                            &sheet);
     tip->setFrameShape(QFrame::Box);
     tip->setMargin(4);

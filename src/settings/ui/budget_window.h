@@ -7,7 +7,8 @@
 class QLineEdit;
 class QPushButton;
 
-// "Budget": the monthly budget and the long-connection limit. Shown without
+// "Budget": the monthly budget, the day the bill's month begins, the alerts
+// and the limits of a day, a month's connect time and one connection. Shown without
 // blocking; each showing loads the fields afresh from info.ini.
 class BudgetWindow : public QDialog {
     Q_OBJECT
@@ -18,7 +19,7 @@ public:
     void showLoaded();
 
 signals:
-    // Both keys are written; the program applies them at once.
+    // The keys are written; the program applies them at once.
     void budgetChanged(const BudgetSettings& budget);
 
 private:
@@ -27,6 +28,10 @@ private:
     BudgetForm form;
     QLineEdit* const budgetField;
     QLineEdit* const longCallField;
+    QLineEdit* const billingDayField;
+    QLineEdit* const alertPercentsField;
+    QLineEdit* const dayBudgetField;
+    QLineEdit* const monthMinutesField;
     QPushButton* const okButton;
     QPushButton* const cancelButton;
 };

@@ -28,6 +28,12 @@ namespace {
 constexpr int busWaitMs = 10'000;
 const QString programConnection = QStringLiteral("program");
 
+MonthTotal journalsOf(const QDate& day, double cost, qint64 seconds) {
+    MonthTotal total;
+    total.add(day, cost, seconds);
+    return total;
+}
+
 // What the journals hold; the test sets it before the wiring reads it.
 class FakeJournals : public MonthToDateSource {
 public:
@@ -195,7 +201,7 @@ TEST_F(TrayAndAlertsTest, BudgetAlertsOnceAMonthAcrossARestartAndAgainNextMonth)
     // After a restart in the same month the journals hold what was spent.
     button("Command2")->click();
     close();
-    start(MonthTotal{QDate(2026, 12, 1), 1.66, 150});
+    start(journalsOf(QDate(2026, 12, 1), 1.66, 150));
     button("Command1")->click();
     ticks(5);
     EXPECT_EQ(notificationsDelivered(), QStringList());
@@ -222,6 +228,30 @@ TEST_F(TrayAndAlertsTest, AChangedBudgetCountsAtOnce) {
     EXPECT_EQ(notificationsDelivered(), QStringList{reached100Title});
     ticks(5); // 25 ticks in a row: 2 minutes 5 seconds
     EXPECT_EQ(notificationsDelivered(), QStringList{longConnectionTitle});
+}
+
+TEST_F(TrayAndAlertsTest, ABillingDayAndADailyBudgetFromTheBudgetWindowCountAtOnce) {
+    writeIni("[Tarvio]\nBudget=100000\n");
+    desktop.add(70, QStringLiteral("WinCIM +"));
+    start(journalsOf(QDate(2026, 11, 30), 0.30, 60));
+    const auto tip = [&] { return wiring->tray()->icon()->toolTip(); };
+    EXPECT_TRUE(tip().contains(QStringLiteral("Month to date 0,00\u00A0€"))) << tip().toStdString();
+    button("Command1")->click();
+    ticks(4); // 0,22 €
+
+    // From the 25th the month holds 30 November's journal lines.
+    choose("budgetEntry");
+    BudgetWindow& budget = wiring->budgetWindow();
+    budget.findChild<QLineEdit*>(QStringLiteral("billingDayField"))->setText(QStringLiteral("25"));
+    budget.findChild<QLineEdit*>(QStringLiteral("dayBudgetField"))->setText(QStringLiteral("0,50"));
+    budget.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+    EXPECT_TRUE(tip().contains(QStringLiteral("Month to date 0,52\u00A0€"))) << tip().toStdString();
+    EXPECT_TRUE(tip().contains(QStringLiteral("a day for 3 days"))) << tip().toStdString();
+    ticks(4); // 0,44 € today
+    EXPECT_EQ(notificationsDelivered(),
+              QStringList{QStringLiteral("80 % of the daily budget spent")});
+    ticks(2); // 0,55 €
+    EXPECT_EQ(notificationsDelivered(), QStringList{dayBudgetSpentTitle});
 }
 
 } // namespace

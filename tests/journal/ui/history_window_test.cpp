@@ -45,7 +45,8 @@ protected:
             [this](const QString& name) {
                 return savePath.isEmpty() ? QString() : savePath + name;
             },
-            folder.filePath("spreadsheet")});
+            folder.filePath("spreadsheet"), [] { return QList<QByteArray>{}; },
+            [this] { return billingDay; }});
         QSignalSpy shown(window.get(), &HistoryWindow::historyShown);
         window->show();
         ASSERT_TRUE(shown.wait(10000));
@@ -85,6 +86,7 @@ protected:
     FakeDialogs dialogs;
     QTemporaryDir folder;
     QString savePath;
+    int billingDay = 1;
     std::unique_ptr<HistoryWindow> window;
 };
 
@@ -104,6 +106,27 @@ TEST_F(HistoryWindowTest, ShowsTheMonthSoFarWithTheOpenPeriodAndItsForecast) {
     EXPECT_TRUE(text.contains(u"15,44\u00A0€")) << text.toStdString();
     EXPECT_TRUE(text.contains(u"24 of 31 days")) << text.toStdString();
     EXPECT_TRUE(text.contains(u"19,94\u00A0€")) << text.toStdString();
+}
+
+TEST_F(HistoryWindowTest, MonthsAndTheMonthSoFarBeginOnTheBillingDay) {
+    billingDay = 15;
+    QSignalSpy shown(window.get(), &HistoryWindow::historyShown);
+    window->open();
+    ASSERT_TRUE(shown.wait(10000));
+    // 15 December to 14 January: 0,00 written on the 24th and 2,00 counting,
+    // 10 of 31 days, 6,20 at its end.
+    const QString text = window->findChild<QLabel*>("monthToDate")->text();
+    EXPECT_TRUE(text.contains(u"15.12.25 – 14.01.26 so far:</b> 2,00\u00A0€ in 10 of 31 days"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u"6,20\u00A0€")) << text.toStdString();
+
+    // The months are the bills' too, read across the calendar months' journals.
+    ASSERT_EQ(table("monthList")->model()->rowCount(), 4);
+    EXPECT_EQ(row("monthList", 1), (QStringList{"15.11.25 – 14.12.25", "28,00\u00A0€", "3:00:00",
+                                                "1:35:00", "1:25:00", "4"}));
+    table("monthList")->setCurrentIndex(table("monthList")->model()->index(1, 0));
+    EXPECT_EQ(table("periodTable")->model()->rowCount(), 4);
+    EXPECT_EQ(barSet("dayCostChart", 0)->count(), 30) << "15 November to 14 December";
 }
 
 TEST_F(HistoryWindowTest, AChosenMonthShowsItsDaysPeriodsAndYear) {

@@ -30,6 +30,9 @@ struct HistoryServices {
     // Closed periods whose journal lines could not be written yet (the
     // journal refused them); they count as lines of the current journal.
     std::function<QList<QByteArray>()> unwrittenLines = [] { return QList<QByteArray>{}; };
+    // The day the bill's month begins (1 to 31): where the month so far and
+    // its forecast begin and end.
+    std::function<int()> billingDay = [] { return 1; };
 };
 
 // The cost history window as the program holds it.

@@ -201,7 +201,8 @@ void HistoryWindow::historyRead() {
         return;
     }
     history = reading.result();
-    months = totalsByMonth(history.records);
+    billingDay_ = services_.billingDay();
+    months = totalsByCycle(history.records, billingDay_);
     if (!history.isReadable())
         statusLabel->setText(tr("The cost journals cannot be read: %1").arg(history.error));
     else if (history.records.isEmpty())
@@ -226,8 +227,8 @@ void HistoryWindow::showMonthList() {
     int chosenRow = 0;
     for (qsizetype i = months.size() - 1; i >= 0; --i) {
         const MonthTotals& month = months[i];
-        const QString name = QStringLiteral("%1 %2").arg(locale_.standaloneMonthName(month.month),
-                                                         QString::number(month.year));
+        const QString name =
+            cycleName(billingCycleBeginningIn(month.year, month.month, billingDay_));
         QList<QStandardItem*> row = totalsRow(name, month.totals);
         row.front()->setData(month.year, yearRole);
         row.front()->setData(month.month, monthRole);
@@ -269,7 +270,8 @@ void HistoryWindow::monthChosen() {
 
 void HistoryWindow::showMonth(int year, int month) {
     shownMonth = month;
-    const QList<DayTotals> days = daysOfMonth(history.records, year, month);
+    const BillingCycle cycle = billingCycleBeginningIn(year, month, billingDay_);
+    const QList<DayTotals> days = daysOfCycle(history.records, cycle);
     replaceChart(dayCostView, dayCostChart(days, locale_));
     replaceChart(dayTimeView, dayTimeChart(days, locale_));
 
@@ -277,7 +279,7 @@ void HistoryWindow::showMonth(int year, int month) {
     periodModel.clear();
     periodModel.setHorizontalHeaderLabels(
         {tr("Date"), tr("End time"), tr("High cost time"), tr("Low cost time"), tr("Cost")});
-    for (const JournalRecord& period : recordsOfMonth(history.records, year, month)) {
+    for (const JournalRecord& period : recordsOfCycle(history.records, cycle)) {
         periodModel.appendRow(
             {textItem(locale_.toString(period.date, QLocale::ShortFormat), Qt::AlignLeft),
              textItem(
@@ -293,20 +295,37 @@ void HistoryWindow::showMonth(int year, int month) {
 
 void HistoryWindow::showYear(int year) {
     shownYear = year;
-    replaceChart(yearView, yearCostChart(monthsOfYear(history.records, year), locale_));
+    replaceChart(yearView,
+                 yearCostChart(cyclesOfYear(history.records, year, billingDay_), locale_));
 }
 
 void HistoryWindow::showMonthToDate() {
-    const MonthSummary summary =
-        monthToDate(history.records, services_.clock.now().date(), services_.openPeriod());
+    const QDate today = services_.clock.now().date();
+    // The open period is today's: the meter closes it at every change of day.
+    const CostTotals open = services_.openPeriod();
+    const JournalRecord openPeriod{today, 0, open.highSeconds, open.lowSeconds,
+                                   open.costHundredths};
+    const CycleSummary summary = cycleToDate(history.records, {openPeriod}, today, billingDay_);
     const LocaleFormats formats(locale_);
     monthToDateLabel->setText(
         tr("<b>%1 so far:</b> %2 in %3 of %4 days &nbsp; <b>Forecast for the month:</b> %5")
-            .arg(QStringLiteral("%1 %2").arg(locale_.standaloneMonthName(summary.month),
-                                             QString::number(summary.year)),
+            .arg(cycleName(summary.cycle),
                  formats.currency(double(summary.soFar.costHundredths) / 100),
-                 locale_.toString(summary.daysElapsed), locale_.toString(summary.daysInMonth),
+                 locale_.toString(summary.daysElapsed), locale_.toString(summary.cycle.days()),
                  formats.currency(double(summary.forecastHundredths) / 100)));
+}
+
+BillingCycle HistoryWindow::shownCycle() const {
+    return billingCycleBeginningIn(shownYear, shownMonth, billingDay_);
+}
+
+QString HistoryWindow::cycleName(const BillingCycle& cycle) const {
+    const QDate& first = cycle.first;
+    if (first.day() == 1 && cycle.last.day() == cycle.last.daysInMonth())
+        return QStringLiteral("%1 %2").arg(locale_.standaloneMonthName(first.month()),
+                                           QString::number(first.year()));
+    return QStringLiteral("%1 – %2").arg(locale_.toString(first, QLocale::ShortFormat),
+                                         locale_.toString(cycle.last, QLocale::ShortFormat));
 }
 
 void HistoryWindow::showUnreadableLines() {
@@ -325,11 +344,11 @@ QByteArray HistoryWindow::shownRowsCsv() const {
         return QByteArray();
     switch (views->currentIndex()) {
     case PeriodsTab:
-        return periodsCsv(recordsOfMonth(history.records, shownYear, shownMonth));
+        return periodsCsv(recordsOfCycle(history.records, shownCycle()));
     case YearTab:
-        return monthsCsv(monthsOfYear(history.records, shownYear));
+        return monthsCsv(cyclesOfYear(history.records, shownYear, billingDay_));
     default:
-        return daysCsv(daysOfMonth(history.records, shownYear, shownMonth));
+        return daysCsv(daysOfCycle(history.records, shownCycle()));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/cost_totals.h"
+#include "journal/cycle_totals.h"
 #include "journal/journal_history.h"
 #include "journal/ui/history/history_module.h"
 #include "platform/formats.h"
@@ -60,6 +61,9 @@ private:
     void showMonth(int year, int month);
     void showYear(int year);
     void showMonthToDate();
+    QString cycleName(const BillingCycle& cycle) const;
+    // The month chosen: from its billing day to the day before the next month's.
+    BillingCycle shownCycle() const;
     void showUnreadableLines();
     bool saveCsv(const QString& path);
     QString shownRowsName() const;
@@ -74,6 +78,7 @@ private:
     QList<MonthTotals> months;
     int shownYear = 0;
     int shownMonth = 0;
+    int billingDay_ = 1; // as info.ini held it when the journals were last read
 
     QStandardItemModel monthModel;
     QStandardItemModel periodModel;
