@@ -33,6 +33,13 @@ bool readYear(const QString& text, ReportRequest& request) {
     return request.year >= 1;
 }
 
+// `report --connections`: the connection log, with the same scopes and formats.
+QCommandLineOption addConnectionsOption(QCommandLineParser& parser) {
+    const QCommandLineOption connections(QStringLiteral("connections"));
+    parser.addOption(connections);
+    return connections;
+}
+
 CommandLine parseReport(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -42,6 +49,7 @@ CommandLine parseReport(const QStringList& arguments) {
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOptions({month, year, csv, json, help});
+    const QCommandLineOption connections = addConnectionsOption(parser);
     parser.addPositionalArgument(reportCommand, QString());
     if (!parser.parse(arguments))
         return refused(parser.errorText());
@@ -73,6 +81,7 @@ CommandLine parseReport(const QStringList& arguments) {
             return refused(
                 QStringLiteral("--year wants a year as YYYY, not '%1'.").arg(parser.value(year)));
     }
+    command.connections = parser.isSet(connections);
     if (parser.isSet(csv))
         command.format = CommandLine::ReportFormat::Csv;
     else if (parser.isSet(json))
@@ -108,6 +117,7 @@ QString helpText() {
     return QStringLiteral(
         "Usage: tarvio [--help | --version]\n"
         "       tarvio report [--month YYYY-MM | --year YYYY] [--csv | --json]\n"
+        "       tarvio report --connections [--month YYYY-MM | --year YYYY] [--csv | --json]\n"
         "\n"
         "Meters the connect time and the cost of a dial-up online-service connection.\n"
         "Without a command, starts the meter; it needs an X11 display.\n"
@@ -125,6 +135,8 @@ QString helpText() {
         "  --year YYYY       report: the months of that year.\n"
         "  --csv             report: comma-separated values with a header line.\n"
         "  --json            report: JSON (its shape is described in the README).\n"
+        "  --connections     report: one line per connection from the connection log,\n"
+        "                    all of them, or those begun in that month or year.\n"
         "\n"
         "Exit codes: 0 done, 1 the data directory cannot be read, 2 a wrong command line.\n");
 }

@@ -14,7 +14,8 @@ struct CommandLine {
     Action action = Action::RunMeter;
     ReportRequest report;
     ReportFormat format = ReportFormat::Table;
-    QString error; // for Refuse: one line saying what is wrong
+    bool connections = false; // report: the connection log instead of the journals
+    QString error;            // for Refuse: one line saying what is wrong
 };
 
 // The arguments as main() gets them, the program's name first.

@@ -1,5 +1,6 @@
 #include "app/program_windows.h"
 
+#include "app/holidays_hookup.h"
 #include "journal/cost_totals.h"
 #include "journal/ui/history/history_module.h"
 #include "meter/tariff.h"
@@ -38,6 +39,7 @@ ProgramWindows::ProgramWindows(PlatformServices platform, const SettingsFile& fi
     main->setContextMenuPolicy(Qt::ActionsContextMenu);
     addCostHistoryToMenu();
     addSessionStartToMenu();
+    offerHolidays(*this);
 }
 
 ProgramWindows::~ProgramWindows() {
@@ -221,12 +223,14 @@ void ProgramWindows::driveAssigned(const QString& localName) {
 }
 
 CostSituation ProgramWindows::situationNow() const {
+    const QDate today = services.clock.now().date();
     return CostSituation{
-        .weekday = meterWeekday(services.clock.now().date()),
+        .weekday = meterWeekday(today),
         .isHighCostTime = meter.isHighCostTime,
         .isExtendedMode = meter.isExtendedMode,
         .daytimeExtraRate = settings.daytimeExtraRate,
         .hourlyRate = settings.hourlyRate,
+        .isHoliday = meter.holidays.contains(today),
     };
 }
 

@@ -1,5 +1,7 @@
 #include "journal/period_checkpoint.h"
 
+#include "journal/connection_log.h"
+
 #include <QCryptographicHash>
 #include <QMap>
 #include <limits>
@@ -85,6 +87,7 @@ public:
         into = fields_.take(key).toDouble(&ok);
         return ok && into >= 0;
     }
+    bool has(const QByteArray& key) const { return fields_.contains(key); }
     bool allUsed() const { return fields_.isEmpty(); }
     QList<QByteArray> waitingLines() const { return waitingLines_; }
 
@@ -92,6 +95,64 @@ private:
     QMap<QByteArray, QByteArray> fields_;
     QList<QByteArray> waitingLines_;
 };
+
+// The connection keys come only where there is a connection, so a checkpoint
+// of a run without one reads as it always did. The open connection keeps its
+// cost to the last digit: it grows tick by tick from what is read back.
+const QByteArray connectionStartKey = QByteArrayLiteral("connectionStart");
+const QByteArray connectionLinesKey = QByteArrayLiteral("connectionLines");
+
+void addConnections(Writer& writer, const PeriodCheckpoint& checkpoint) {
+    if (const std::optional<ConnectionRecord>& open = checkpoint.openConnection) {
+        writer.add(connectionStartKey, open->start.toString(tickFormat));
+        writer.add("connectionEnd", open->end.toString(tickFormat));
+        writer.add("connectionHighSeconds", open->highSeconds);
+        writer.add("connectionLowSeconds", open->lowSeconds);
+        writer.add("connectionCost", open->cost);
+        writer.add("connectionMode", connectionModeName(*open));
+    }
+    if (!checkpoint.connectionLines.isEmpty())
+        writer.add(connectionLinesKey, checkpoint.connectionLines.join());
+}
+
+bool readOpenConnection(Reader& reader, ConnectionRecord& open) {
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    QString start;
+    QString end;
+    QString mode;
+    const bool complete =
+        reader.text(connectionStartKey, start) && reader.text("connectionEnd", end) &&
+        reader.number("connectionHighSeconds", open.highSeconds, 0, most) &&
+        reader.number("connectionLowSeconds", open.lowSeconds, 0, most) &&
+        reader.amount("connectionCost", open.cost) && reader.text("connectionMode", mode);
+    open.start = QDateTime::fromString(start, tickFormat);
+    open.end = QDateTime::fromString(end, tickFormat);
+    open.basic = mode == basicModeName || mode == bothModesName;
+    open.extended = mode == extendedModeName || mode == bothModesName;
+    return complete && open.start.isValid() && open.end.isValid() && open.start <= open.end &&
+           (open.basic || open.extended);
+}
+
+bool readConnections(Reader& reader, PeriodCheckpoint& checkpoint) {
+    if (reader.has(connectionStartKey)) {
+        checkpoint.openConnection.emplace();
+        if (!readOpenConnection(reader, *checkpoint.openConnection))
+            return false;
+    }
+    QString lines;
+    if (reader.has(connectionLinesKey)) {
+        if (!reader.text(connectionLinesKey, lines))
+            return false;
+        for (const QByteArray& line : lines.toUtf8().split('\n')) {
+            if (line.isEmpty())
+                continue;
+            if (!parseConnectionLine(line))
+                return false;
+            checkpoint.connectionLines.append(line + '\n');
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -115,6 +176,7 @@ QByteArray checkpointText(const PeriodCheckpoint& checkpoint) {
     writer.add("totalCostText", checkpoint.texts.totalCostText);
     for (const QByteArray& line : checkpoint.waitingLines)
         writer.add(waitingLineKey, line);
+    addConnections(writer, checkpoint);
     return writer.finish();
 }
 
@@ -140,7 +202,8 @@ std::optional<PeriodCheckpoint> parseCheckpoint(const QByteArray& text) {
         reader.amount("basicHighCost", counters.basicHighCost) &&
         reader.text("highTimeText", checkpoint.texts.highTimeText) &&
         reader.text("lowTimeText", checkpoint.texts.lowTimeText) &&
-        reader.text("totalCostText", checkpoint.texts.totalCostText) && reader.allUsed();
+        reader.text("totalCostText", checkpoint.texts.totalCostText) &&
+        readConnections(reader, checkpoint) && reader.allUsed();
     checkpoint.tickTime = QDateTime::fromString(tick, tickFormat);
     if (!complete || !checkpoint.tickTime.isValid())
         return std::nullopt;

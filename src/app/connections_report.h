@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/command_line.h"
+
+#include <QString>
+#include <cstdio>
+
+// Runs `tarvio report --connections`: reads the connection log at the native
+// path, prints the report on `out` and the unreadable lines on `err` (beside
+// CSV and JSON; the table lists them itself). Returns the exit code: 0, or 1
+// where the log exists but cannot be read (one line on `err` says why). A
+// missing log is a report of no connections.
+int runConnectionsReport(const CommandLine& command, const QString& logPath, std::FILE* out,
+                         std::FILE* err);
