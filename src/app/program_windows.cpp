@@ -1,10 +1,12 @@
 #include "app/program_windows.h"
 
 #include "app/holidays_hookup.h"
+#include "journal/connection_log.h"
 #include "journal/cost_totals.h"
 #include "journal/ui/history/history_module.h"
 #include "meter/tariff.h"
 #include "meter/ui/main_window.h"
+#include "platform/state_folder.h"
 #include "reporting/ui/reporting_window.h"
 #include "settings/ui/settings_window.h"
 #include "windows/ui/explain_window.h"
@@ -199,7 +201,9 @@ std::unique_ptr<CostHistoryWindow> ProgramWindows::makeHistoryWindow() {
         .clock = services.clock,
         .dialogs = services.dialogs,
         .openPeriod = [this] { return openPeriodTotals(meter.counters, settings.exchangeRate); },
-        .unwrittenLines = [this] { return meter.journal.waitingLines; }});
+        .unwrittenLines = [this] { return meter.journal.waitingLines; },
+        .connectionLog = [] { return stateFolderFile(connectionLogName); },
+        .openConnection = [this] { return meter.connection.open(); }});
 }
 
 void ProgramWindows::buttonHovered(const QString& buttonName) {
