@@ -38,7 +38,9 @@ QString entryText(const HolidayCalendar::Day& day) {
     case Kind::FromEaster:
         if (day.day == 0)
             return QStringLiteral("easter");
-        return QStringLiteral("easter%1%2").arg(day.day < 0 ? u'-' : u'+').arg(std::abs(day.day));
+        return QStringLiteral("easter%1%2")
+            .arg(QChar(day.day < 0 ? u'-' : u'+'))
+            .arg(std::abs(day.day));
     case Kind::Once:
         return QDate(day.year, day.month, day.day).toString(Qt::ISODate);
     case Kind::EveryYear:
