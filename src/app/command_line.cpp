@@ -138,7 +138,8 @@ QString helpText() {
         "  --connections     report: one line per connection from the connection log,\n"
         "                    all of them, or those begun in that month or year.\n"
         "\n"
-        "Exit codes: 0 done, 1 the data directory cannot be read, 2 a wrong command line.\n");
+        "Exit codes: 0 done, 1 the data directory (or the connection log) cannot be read,\n"
+        "2 a wrong command line.\n");
 }
 
 QString versionText() {
