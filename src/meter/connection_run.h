@@ -31,6 +31,7 @@ public:
 
 private:
     std::optional<ConnectionRecord> open_;
+    qint64 lastTickMs_ = 0; // of open_->end
     QList<ConnectionRecord> ended_;
 };
 
