@@ -1,5 +1,7 @@
 #include "journal/connection_report.h"
 
+#include "platform/locale_formats.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -138,13 +140,15 @@ QString connectionReportText(const ConnectionReport& report, const QLocale& loca
     const auto money = [&](qint64 hundredths) {
         return locale.toCurrencyString(amountValue(hundredths), QString(), 2);
     };
+    // The time of day as the journal writes its end times, without a time zone.
+    const LocaleFormats endTime(locale);
     QList<QStringList> table{{QStringLiteral("Start"), QStringLiteral("End"),
                               QStringLiteral("Connect time"), QStringLiteral("High cost"),
                               QStringLiteral("Low cost"), QStringLiteral("Cost"),
                               QStringLiteral("Mode")}};
     for (const ConnectionRecord& connection : report.connections)
         table.append({locale.toString(connection.start, QLocale::ShortFormat),
-                      locale.toString(connection.end.time(), QLocale::LongFormat),
+                      endTime.longTime(QTime(0, 0).secsTo(connection.end.time())),
                       durationText(connection.connectSeconds()),
                       durationText(connection.highSeconds), durationText(connection.lowSeconds),
                       money(costHundredthsOf(connection)), connectionModeName(connection)});
