@@ -126,11 +126,13 @@ ConnectionLog readConnectionLog(const QString& nativePath) {
 }
 
 QList<QByteArray> linesNotInTail(const QList<QByteArray>& lines, const QByteArray& tail) {
-    // Each line names its start and end to the second, so a line found among
-    // the last ones is that very connection.
+    // A connection is known by its start, to the second: the checkpoint may
+    // hold it as it stood a little before the line that ended it was written.
     QList<QByteArray> missing;
-    for (const QByteArray& line : lines)
-        if (!tail.startsWith(line) && !tail.contains('\n' + line))
+    for (const QByteArray& line : lines) {
+        const QByteArray start = line.left(line.indexOf(fieldSeparator) + 1);
+        if (start.isEmpty() || (!tail.startsWith(start) && !tail.contains('\n' + start)))
             missing.append(line);
+    }
     return missing;
 }

@@ -34,6 +34,7 @@ struct ConnectionLog {
 ConnectionLog readConnectionLog(const QString& nativePath);
 ConnectionLog parseConnectionLog(const QByteArray& text);
 
-// Of the lines, those that the log does not end with already: what a crash
-// between writing them and forgetting them left in both places.
+// Of the lines, those whose connection (by its start) the log does not end
+// with already: what a crash between writing them and forgetting them left
+// in both places.
 QList<QByteArray> linesNotInTail(const QList<QByteArray>& lines, const QByteArray& tail);

@@ -122,6 +122,15 @@ TEST(ConnectionRecoveryTest, ACutConnectionIsLoggedOnceAtItsLastTick) {
     checkpoint.contents = checkpointText(cutCheckpoint(false));
     recoverConnections(checkpoint, log);
     EXPECT_EQ(log.contents, once) << "a crash after the log was written writes nothing twice";
+
+    // Free time goes to the checkpoint once a minute: the line that ended the
+    // connection may be longer than the checkpoint's, and is still the one.
+    PeriodCheckpoint older = cutCheckpoint(false);
+    older.openConnection->end = older.openConnection->end.addSecs(-30);
+    older.openConnection->highSeconds -= 30;
+    checkpoint.contents = checkpointText(older);
+    recoverConnections(checkpoint, log);
+    EXPECT_EQ(log.contents, once);
 }
 
 TEST(ConnectionRecoveryTest, LeavesTheCostsToThePeriodsRecovery) {
