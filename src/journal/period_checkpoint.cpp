@@ -97,49 +97,57 @@ private:
 };
 
 // The connection keys come only where there is a connection, so a checkpoint
-// of a run without one reads as it always did. The open connection keeps its
-// cost to the last digit: it grows tick by tick from what is read back.
-const QByteArray connectionStartKey = QByteArrayLiteral("connectionStart");
+// of a run without one reads as it always did. The open connection is one
+// line, written at every counted tick: its start in milliseconds since the
+// epoch, its high- and low-cost seconds, its cost to the last digit (it grows
+// tick by tick from what is read back) and its mode. It ends at the
+// checkpoint's tick, the latest counted one.
+const QByteArray connectionKey = QByteArrayLiteral("connection");
 const QByteArray connectionLinesKey = QByteArrayLiteral("connectionLines");
 
 void addConnections(Writer& writer, const PeriodCheckpoint& checkpoint) {
     if (const std::optional<ConnectionRecord>& open = checkpoint.openConnection) {
-        writer.add(connectionStartKey, open->start.toString(tickFormat));
-        writer.add("connectionEnd", open->end.toString(tickFormat));
-        writer.add("connectionHighSeconds", open->highSeconds);
-        writer.add("connectionLowSeconds", open->lowSeconds);
-        writer.add("connectionCost", open->cost);
-        writer.add("connectionMode", connectionModeName(*open));
+        QByteArray fields;
+        fields.reserve(64);
+        fields += QByteArray::number(open->start.toMSecsSinceEpoch()) + ' ';
+        fields += QByteArray::number(open->highSeconds) + ' ';
+        fields += QByteArray::number(open->lowSeconds) + ' ';
+        fields += QByteArray::number(open->cost, 'g', 17) + ' ';
+        fields += connectionModeName(*open).toLatin1();
+        writer.add(connectionKey, fields);
     }
     if (!checkpoint.connectionLines.isEmpty())
         writer.add(connectionLinesKey, checkpoint.connectionLines.join());
 }
 
-bool readOpenConnection(Reader& reader, ConnectionRecord& open) {
-    constexpr qint64 most = std::numeric_limits<qint64>::max();
-    QString start;
-    QString end;
-    QString mode;
-    const bool complete =
-        reader.text(connectionStartKey, start) && reader.text("connectionEnd", end) &&
-        reader.number("connectionHighSeconds", open.highSeconds, 0, most) &&
-        reader.number("connectionLowSeconds", open.lowSeconds, 0, most) &&
-        reader.amount("connectionCost", open.cost) && reader.text("connectionMode", mode);
-    open.start = QDateTime::fromString(start, tickFormat);
-    open.end = QDateTime::fromString(end, tickFormat);
-    open.basic = mode == basicModeName || mode == bothModesName;
-    open.extended = mode == extendedModeName || mode == bothModesName;
-    return complete && open.start.isValid() && open.end.isValid() && open.start <= open.end &&
+bool readOpenConnection(const QString& line, const QDateTime& tick, ConnectionRecord& open) {
+    const QStringList fields = line.split(u' ');
+    if (fields.size() != 5)
+        return false;
+    bool startRead = false;
+    bool highRead = false;
+    bool lowRead = false;
+    bool costRead = false;
+    open.start = QDateTime::fromMSecsSinceEpoch(fields[0].toLongLong(&startRead));
+    open.end = tick;
+    open.highSeconds = fields[1].toLongLong(&highRead);
+    open.lowSeconds = fields[2].toLongLong(&lowRead);
+    open.cost = fields[3].toDouble(&costRead);
+    open.basic = fields[4] == basicModeName || fields[4] == bothModesName;
+    open.extended = fields[4] == extendedModeName || fields[4] == bothModesName;
+    return startRead && highRead && lowRead && costRead && open.highSeconds >= 0 &&
+           open.lowSeconds >= 0 && open.cost >= 0 && open.start <= open.end &&
            (open.basic || open.extended);
 }
 
 bool readConnections(Reader& reader, PeriodCheckpoint& checkpoint) {
-    if (reader.has(connectionStartKey)) {
+    QString lines;
+    if (reader.has(connectionKey)) {
         checkpoint.openConnection.emplace();
-        if (!readOpenConnection(reader, *checkpoint.openConnection))
+        if (!reader.text(connectionKey, lines) ||
+            !readOpenConnection(lines, checkpoint.tickTime, *checkpoint.openConnection))
             return false;
     }
-    QString lines;
     if (reader.has(connectionLinesKey)) {
         if (!reader.text(connectionLinesKey, lines))
             return false;
@@ -202,10 +210,10 @@ std::optional<PeriodCheckpoint> parseCheckpoint(const QByteArray& text) {
         reader.amount("basicHighCost", counters.basicHighCost) &&
         reader.text("highTimeText", checkpoint.texts.highTimeText) &&
         reader.text("lowTimeText", checkpoint.texts.lowTimeText) &&
-        reader.text("totalCostText", checkpoint.texts.totalCostText) &&
-        readConnections(reader, checkpoint) && reader.allUsed();
+        reader.text("totalCostText", checkpoint.texts.totalCostText);
     checkpoint.tickTime = QDateTime::fromString(tick, tickFormat);
-    if (!complete || !checkpoint.tickTime.isValid())
+    if (!complete || !checkpoint.tickTime.isValid() || !readConnections(reader, checkpoint) ||
+        !reader.allUsed())
         return std::nullopt;
     checkpoint.waitingLines = reader.waitingLines();
     return checkpoint;

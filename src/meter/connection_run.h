@@ -31,7 +31,7 @@ public:
 
 private:
     std::optional<ConnectionRecord> open_;
-    qint64 lastTickMs_ = 0; // of open_->end
+    qint64 lastWallMs_ = 0; // open_->end on the clock, without its time zone
     QList<ConnectionRecord> ended_;
 };
 

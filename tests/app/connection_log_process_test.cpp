@@ -144,13 +144,13 @@ TEST_F(ConnectionLogProcessTest, AHungUpLineAndAnEndedProgramEachLogTheirConnect
     dialler->hangUp();
     ASSERT_TRUE(waitForFile(logPath(), tickMs + 1500)) << "the idle tick ends the connection";
     ASSERT_EQ(logged().size(), 1);
-    ASSERT_TRUE(eventually([&] { return !checkpointBytes().contains("connectionStart"); }, 1000))
+    ASSERT_TRUE(eventually([&] { return !checkpointBytes().contains("\nconnection "); }, 1000))
         << "the checkpoint lets go of the logged connection";
 
     dialler = std::make_unique<LineHolder>(QString::fromLocal8Bit(ptsname(master)));
     ASSERT_TRUE(dialler->holding());
     ASSERT_TRUE(
-        eventually([&] { return checkpointBytes().contains("connectionStart"); }, tickMs + 1500))
+        eventually([&] { return checkpointBytes().contains("\nconnection "); }, tickMs + 1500))
         << "a new connection is counted";
     ::kill(pid_t(first.processId()), SIGTERM);
     ASSERT_TRUE(endsWithin(first, 10000));
