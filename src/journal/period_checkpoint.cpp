@@ -136,8 +136,8 @@ bool readOpenConnection(const QString& line, const QDateTime& tick, ConnectionRe
     open.basic = fields[4] == basicModeName || fields[4] == bothModesName;
     open.extended = fields[4] == extendedModeName || fields[4] == bothModesName;
     return startRead && highRead && lowRead && costRead && open.highSeconds >= 0 &&
-           open.lowSeconds >= 0 && open.cost >= 0 && open.start <= open.end &&
-           (open.basic || open.extended);
+           open.lowSeconds >= 0 && open.cost >= 0 && open.start.isValid() &&
+           open.start <= open.end && (open.basic || open.extended);
 }
 
 bool readConnections(Reader& reader, PeriodCheckpoint& checkpoint) {

@@ -6,6 +6,7 @@
 #include "journal/connection_report.h"
 #include "journal/period_checkpoint.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -105,6 +106,27 @@ TEST(ConnectionCheckpointTest, AConnectionReadsBackToItsLastDigitAndOldCheckpoin
     const QByteArray withoutConnection = checkpointText(checkpoint);
     EXPECT_FALSE(withoutConnection.contains("connection")) << "nothing new without a connection";
     EXPECT_TRUE(parseCheckpoint(withoutConnection));
+}
+
+TEST(ConnectionCheckpointTest, AnOddOpenConnectionIsRefusedOrReadsBackTheSame) {
+    QByteArray text = checkpointText(cutCheckpoint(false));
+    const QByteArray body = text.left(text.lastIndexOf("sha256 "));
+    const auto withConnection = [&](const QByteArray& value) {
+        const QByteArray changed =
+            body.left(body.indexOf("\nconnection ") + 1) + "connection " + value + '\n';
+        return changed + "sha256 " +
+               QCryptographicHash::hash(changed, QCryptographicHash::Sha256).toHex() + '\n';
+    };
+    EXPECT_TRUE(parseCheckpoint(withConnection("1766563205000%2060%200%200.66%20basic")));
+    for (const char* refused :
+         {"9000000000000000000%2060%200%200.66%20basic", "1766563205000%20-5%200%200.66%20basic",
+          "1766563205000%2060%200%20nan%20basic", "1766563205000%2060%200%200.66%20turbo",
+          "1766563205000%2060%200%200.66", "99999999999999%2060%200%200%20basic"})
+        EXPECT_FALSE(parseCheckpoint(withConnection(refused))) << refused;
+    const std::optional<PeriodCheckpoint> odd =
+        parseCheckpoint(withConnection("+1766563205000%20+60%200%20inf%20basic"));
+    ASSERT_TRUE(odd);
+    EXPECT_TRUE(parseCheckpoint(checkpointText(*odd)) == odd);
 }
 
 TEST(ConnectionRecoveryTest, ACutConnectionIsLoggedOnceAtItsLastTick) {
