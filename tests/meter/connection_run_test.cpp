@@ -4,6 +4,7 @@
 #include "meter/connection_logging.h"
 #include "meter/tick_fixture.h"
 
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 // Connections as the tick follows them: a run of counted ticks, ended by a
@@ -86,6 +87,24 @@ TEST_F(ConnectionRunTest, AConnectionGoesOnAcrossAChangeOfDay) {
     meter(4); // to 00:00:10
     EXPECT_TRUE(run().ended().isEmpty());
     EXPECT_EQ(run().open()->lowSeconds, 20);
+}
+
+TEST(ConnectionRun, AChangeToOrFromDaylightSavingTimeIsNoGap) {
+    const QTimeZone berlin("Europe/Berlin");
+    ASSERT_TRUE(berlin.isValid());
+    for (const QDateTime& before : {QDateTime(QDate(2026, 3, 29), QTime(1, 59, 55), berlin),
+                                    QDateTime(QDate(2026, 10, 25), QTime(2, 59, 55), berlin)}) {
+        ConnectionRun run;
+        run.counted(before, ConnectionRun::Mode::Basic, false, 5, 0);
+        const QDateTime after = before.addSecs(5); // 03:00:00 summer time, 02:00:00 winter time
+        ASSERT_NE(after.time().hour(), before.time().hour());
+        run.counted(after, ConnectionRun::Mode::Basic, false, 5, 0);
+        EXPECT_TRUE(run.ended().isEmpty()) << qPrintable(after.toString(Qt::ISODate));
+        EXPECT_EQ(run.open()->lowSeconds, 10);
+        EXPECT_EQ(connectionLine(*run.open()).left(51), before.toString(Qt::ISODate).toLatin1() +
+                                                            '\t' +
+                                                            after.toString(Qt::ISODate).toLatin1());
+    }
 }
 
 TEST_F(ConnectionRunTest, EndedConnectionsGoToTheLogInOneWriteOrWaitForTheNext) {
