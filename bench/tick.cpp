@@ -24,7 +24,9 @@ void fillDesktop(FakeDesktopWindows& desktop) {
     }
 }
 
-void BM_CostMeterTick(benchmark::State& run) {
+// holidayList: the Holidays setting; the one of a German state with its
+// Easter holidays is about as long as a list gets.
+void runTicks(benchmark::State& run, const QString& holidayList) {
     FakeDesktopWindows desktop;
     fillDesktop(desktop);
     FakeUiEvents events;
@@ -34,6 +36,7 @@ void BM_CostMeterTick(benchmark::State& run) {
     FakeFileSystem files;
     const ProgramSettings settings;
     MeterState state;
+    state.holidays = readHolidayList(holidayList).calendar;
     CostJournal(state.journal, files, formats, settings).startJournalPeriod(clock.now().date());
     const MeterTickContext context{desktop, events, serialPort, clock,
                                    formats, files,  settings,   QStringLiteral("/dev/ttyS1")};
@@ -46,6 +49,15 @@ void BM_CostMeterTick(benchmark::State& run) {
         serialPort.asked.clear();
     }
 }
+void BM_CostMeterTick(benchmark::State& run) {
+    runTicks(run, QString());
+}
 BENCHMARK(BM_CostMeterTick)->Unit(benchmark::kMicrosecond);
+
+void BM_CostMeterTickWithHolidays(benchmark::State& run) {
+    runTicks(run, QStringLiteral("01-01,01-06,easter-2,easter+1,05-01,easter+39,easter+50,"
+                                 "easter+60,10-03,11-01,12-25,12-26"));
+}
+BENCHMARK(BM_CostMeterTickWithHolidays)->Unit(benchmark::kMicrosecond);
 
 } // namespace

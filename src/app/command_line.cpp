@@ -65,6 +65,13 @@ bool readYear(const QString& text, ReportRequest& request) {
     return request.year >= 1;
 }
 
+// `report --connections`: the connection log, with the same scopes and formats.
+QCommandLineOption addConnectionsOption(QCommandLineParser& parser) {
+    const QCommandLineOption connections(QStringLiteral("connections"));
+    parser.addOption(connections);
+    return connections;
+}
+
 CommandLine parseReport(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -76,6 +83,7 @@ CommandLine parseReport(const QStringList& arguments) {
     parser.addOptions({month, year, csv, json, help});
     const ReportOptions forScripts;
     parser.addOptions(forScripts.all());
+    const QCommandLineOption connections = addConnectionsOption(parser);
     parser.addPositionalArgument(reportCommand, QString());
     if (!parser.parse(arguments))
         return refused(parseError(parser, arguments));
@@ -111,6 +119,7 @@ CommandLine parseReport(const QStringList& arguments) {
         readReportOptions(parser, forScripts, parser.isSet(month) || parser.isSet(year), command);
     if (!refusal.isEmpty())
         return refused(refusal);
+    command.connections = parser.isSet(connections);
     if (parser.isSet(csv))
         command.format = CommandLine::ReportFormat::Csv;
     else if (parser.isSet(json))
@@ -171,6 +180,7 @@ QString helpText() {
         "       tarvio report [--month YYYY-MM | --year YYYY] [--csv | --json]\n"
         "       tarvio report [--cycle | --begin DATE] [--end DATE] [--csv | --json]\n"
         "       tarvio report --alert [--forecast] [--csv | --json]\n"
+        "       tarvio report --connections [--month YYYY-MM | --year YYYY] [--csv | --json]\n"
         "\n"
         "Meters the connect time and the cost of a dial-up online-service connection.\n"
         "Without a command, starts the meter; it needs an X11 display.\n"
@@ -195,9 +205,11 @@ QString helpText() {
         "  --forecast        report --alert: exit 2 when the forecast is above it.\n"
         "  --csv             report: comma-separated values with a header line.\n"
         "  --json            report: JSON (its shape is described in the README).\n"
+        "  --connections     report: one line per connection from the connection log,\n"
+        "                    all of them, or those begun in that month or year.\n"
         "\n"
-        "Exit codes: 0 done, 1 the data directory cannot be read, 2 a wrong command line\n"
-        "(with --alert: 0 under budget, 2 over, 1 any error).\n");
+        "Exit codes: 0 done, 1 the data directory (or the connection log) cannot be read,\n"
+        "2 a wrong command line (with --alert: 0 under budget, 2 over, 1 any error).\n");
 }
 
 QString versionText() {

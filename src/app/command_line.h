@@ -23,6 +23,7 @@ struct CommandLine {
     // report: the exit code tells whether the budget (or the forecast) is over.
     bool alert = false;
     bool forecast = false;
+    bool connections = false; // report: the connection log instead of the journals
 };
 
 // The arguments as main() gets them, the program's name first.

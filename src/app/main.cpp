@@ -1,5 +1,7 @@
 #include "app/checkpoint_hookup.h"
 #include "app/command_line.h"
+#include "app/connection_log_hookup.h"
+#include "app/connections_report.h"
 #include "app/ending_from_outside.h"
 #include "app/ending_signals.h"
 #include "app/instance_check.h"
@@ -7,11 +9,14 @@
 #include "app/real_platform.h"
 #include "app/report_command.h"
 #include "app/tray_and_alerts.h"
+#include "journal/connection_log.h"
+#include "journal/connection_recovery.h"
 #include "layouts/ui/form.h"
 #include "meter/ui/main_window.h"
 #include "meter/ui/tray_icon.h"
 #include "platform/desktop_entry_id.h"
 #include "platform/drive_folder.h"
+#include "platform/posix/posix_line_log.h"
 #include "platform/posix/posix_state_file.h"
 #include "platform/session_autostart.h"
 #include "platform/wine_drives.h"
@@ -45,6 +50,10 @@ int runCommand(const CommandLine& command, int argc, char* argv[]) {
         std::fputs(qPrintable(versionText()), stdout);
         return 0;
     case CommandLine::Action::Report: {
+        if (command.connections)
+            return runConnectionsReport(command, SettingsFile(SettingsFile::defaultPath()),
+                                        PosixStateFile::defaultPath(connectionLogName),
+                                        QDate::currentDate(), stdout, stderr);
         // The meter's own checkpoint, read only: what it has not saved yet.
         const QString checkpointPath = PosixStateFile::defaultPath(checkpointName);
         PosixStateFile checkpoint(checkpointPath);
@@ -108,9 +117,14 @@ int main(int argc, char* argv[]) {
     RealPlatform platform;
     const PlatformServices services = platform.services();
     PosixStateFile checkpoint(PosixStateFile::defaultPath(checkpointName));
+    PosixLineLog connectionLog(PosixStateFile::defaultPath(connectionLogName));
+    const QList<ConnectionRecord> unlogged = recoverConnections(checkpoint, connectionLog);
     const PeriodRecovery recovery = recoverEarlierRun(checkpoint, services, platform.settings());
 
     ProgramWindows windows(services, platform.settings(), SessionAutostart());
+    // Before the checkpoint's handlers: a checkpoint written after a tick
+    // holds only what the log has not taken.
+    keepConnectionLog(windows, connectionLog, unlogged);
     CheckpointKeeper keeper(checkpoint);
     keepPeriodInCheckpoint(windows, keeper, recovery);
     QObject::connect(&windows, &ProgramWindows::programEnded, &app,

@@ -1,9 +1,12 @@
 #include "app/program_windows.h"
 
+#include "app/holidays_hookup.h"
+#include "journal/connection_log.h"
 #include "journal/cost_totals.h"
 #include "journal/ui/history/history_module.h"
 #include "meter/tariff.h"
 #include "meter/ui/main_window.h"
+#include "platform/state_folder.h"
 #include "reporting/ui/reporting_window.h"
 #include "settings/budget_settings.h"
 #include "settings/ui/settings_window.h"
@@ -39,6 +42,7 @@ ProgramWindows::ProgramWindows(PlatformServices platform, const SettingsFile& fi
     main->setContextMenuPolicy(Qt::ActionsContextMenu);
     addCostHistoryToMenu();
     addSessionStartToMenu();
+    offerHolidays(*this);
 }
 
 ProgramWindows::~ProgramWindows() {
@@ -199,7 +203,9 @@ std::unique_ptr<CostHistoryWindow> ProgramWindows::makeHistoryWindow() {
         .dialogs = services.dialogs,
         .openPeriod = [this] { return openPeriodTotals(meter.counters, settings.exchangeRate); },
         .unwrittenLines = [this] { return meter.journal.waitingLines; },
-        .billingDay = [this] { return readBudgetSettings(settingsFile).billingDay; }});
+        .billingDay = [this] { return readBudgetSettings(settingsFile).billingDay; },
+        .connectionLog = [] { return stateFolderFile(connectionLogName); },
+        .openConnection = [this] { return meter.connection.open(); }});
 }
 
 void ProgramWindows::buttonHovered(const QString& buttonName) {
@@ -223,12 +229,14 @@ void ProgramWindows::driveAssigned(const QString& localName) {
 }
 
 CostSituation ProgramWindows::situationNow() const {
+    const QDate today = services.clock.now().date();
     return CostSituation{
-        .weekday = meterWeekday(services.clock.now().date()),
+        .weekday = meterWeekday(today),
         .isHighCostTime = meter.isHighCostTime,
         .isExtendedMode = meter.isExtendedMode,
         .daytimeExtraRate = settings.daytimeExtraRate,
         .hourlyRate = settings.hourlyRate,
+        .isHoliday = meter.holidays.contains(today),
     };
 }
 

@@ -1,11 +1,30 @@
 #include "journal/checkpoint_keeper.h"
 
+namespace {
+
+// Free time (basic mode at low-cost time) is nothing to lose; the connection
+// it makes goes to the checkpoint about once a minute, not at every tick.
+constexpr qint64 freeConnectionSeconds = 60;
+
+bool onlyFreeTimeAdded(const std::optional<PeriodCheckpoint>& written,
+                       const PeriodCheckpoint& period) {
+    if (!written || period.holdsCosts() || written->holdsCosts() ||
+        written->connectionLines != period.connectionLines || !written->openConnection ||
+        !period.openConnection)
+        return false;
+    const ConnectionRecord& before = *written->openConnection;
+    const ConnectionRecord& now = *period.openConnection;
+    return before.start == now.start && before.end.secsTo(now.end) < freeConnectionSeconds;
+}
+
+} // namespace
+
 void CheckpointKeeper::keep(const PeriodCheckpoint& period) {
-    if (!period.holdsCosts()) {
+    if (!period.holdsCosts() && !period.holdsConnections()) {
         discard();
         return;
     }
-    if (written_ == period)
+    if (written_ == period || onlyFreeTimeAdded(written_, period))
         return;
     // A failed write leaves the previous checkpoint; the next tick tries again.
     if (file_.replace(checkpointText(period))) {

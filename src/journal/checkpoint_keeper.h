@@ -12,7 +12,8 @@ public:
     explicit CheckpointKeeper(StateFile& file) : file_(file) {}
 
     // After every counted tick and every save: the period is written when it
-    // holds costs; the checkpoint goes once nothing is left to write.
+    // holds costs or a connection not yet logged (one of free time alone at
+    // most once a minute); the checkpoint goes once nothing is left to write.
     void keep(const PeriodCheckpoint& period);
     // The run ends with its costs written or deliberately discarded.
     void discard();

@@ -1,5 +1,7 @@
 #include "journal/period_checkpoint.h"
 
+#include "journal/connection_log.h"
+
 #include <QCryptographicHash>
 #include <QMap>
 #include <limits>
@@ -85,6 +87,7 @@ public:
         into = fields_.take(key).toDouble(&ok);
         return ok && into >= 0;
     }
+    bool has(const QByteArray& key) const { return fields_.contains(key); }
     bool allUsed() const { return fields_.isEmpty(); }
     QList<QByteArray> waitingLines() const { return waitingLines_; }
 
@@ -92,6 +95,72 @@ private:
     QMap<QByteArray, QByteArray> fields_;
     QList<QByteArray> waitingLines_;
 };
+
+// The connection keys come only where there is a connection, so a checkpoint
+// of a run without one reads as it always did. The open connection is one
+// line, written at every counted tick: its start in milliseconds since the
+// epoch, its high- and low-cost seconds, its cost to the last digit (it grows
+// tick by tick from what is read back) and its mode. It ends at the
+// checkpoint's tick, the latest counted one.
+const QByteArray connectionKey = QByteArrayLiteral("connection");
+const QByteArray connectionLinesKey = QByteArrayLiteral("connectionLines");
+
+void addConnections(Writer& writer, const PeriodCheckpoint& checkpoint) {
+    if (const std::optional<ConnectionRecord>& open = checkpoint.openConnection) {
+        QByteArray fields;
+        fields.reserve(64);
+        fields += QByteArray::number(open->start.toMSecsSinceEpoch()) + ' ';
+        fields += QByteArray::number(open->highSeconds) + ' ';
+        fields += QByteArray::number(open->lowSeconds) + ' ';
+        fields += QByteArray::number(open->cost, 'g', 17) + ' ';
+        fields += connectionModeName(*open).toLatin1();
+        writer.add(connectionKey, fields);
+    }
+    if (!checkpoint.connectionLines.isEmpty())
+        writer.add(connectionLinesKey, checkpoint.connectionLines.join());
+}
+
+bool readOpenConnection(const QString& line, const QDateTime& tick, ConnectionRecord& open) {
+    const QStringList fields = line.split(u' ');
+    if (fields.size() != 5)
+        return false;
+    bool startRead = false;
+    bool highRead = false;
+    bool lowRead = false;
+    bool costRead = false;
+    open.start = QDateTime::fromMSecsSinceEpoch(fields[0].toLongLong(&startRead));
+    open.end = tick;
+    open.highSeconds = fields[1].toLongLong(&highRead);
+    open.lowSeconds = fields[2].toLongLong(&lowRead);
+    open.cost = fields[3].toDouble(&costRead);
+    open.basic = fields[4] == basicModeName || fields[4] == bothModesName;
+    open.extended = fields[4] == extendedModeName || fields[4] == bothModesName;
+    return startRead && highRead && lowRead && costRead && open.highSeconds >= 0 &&
+           open.lowSeconds >= 0 && open.cost >= 0 && open.start.isValid() &&
+           open.start <= open.end && (open.basic || open.extended);
+}
+
+bool readConnections(Reader& reader, PeriodCheckpoint& checkpoint) {
+    QString lines;
+    if (reader.has(connectionKey)) {
+        checkpoint.openConnection.emplace();
+        if (!reader.text(connectionKey, lines) ||
+            !readOpenConnection(lines, checkpoint.tickTime, *checkpoint.openConnection))
+            return false;
+    }
+    if (reader.has(connectionLinesKey)) {
+        if (!reader.text(connectionLinesKey, lines))
+            return false;
+        for (const QByteArray& line : lines.toUtf8().split('\n')) {
+            if (line.isEmpty())
+                continue;
+            if (!parseConnectionLine(line))
+                return false;
+            checkpoint.connectionLines.append(line + '\n');
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -115,6 +184,7 @@ QByteArray checkpointText(const PeriodCheckpoint& checkpoint) {
     writer.add("totalCostText", checkpoint.texts.totalCostText);
     for (const QByteArray& line : checkpoint.waitingLines)
         writer.add(waitingLineKey, line);
+    addConnections(writer, checkpoint);
     return writer.finish();
 }
 
@@ -140,9 +210,10 @@ std::optional<PeriodCheckpoint> parseCheckpoint(const QByteArray& text) {
         reader.amount("basicHighCost", counters.basicHighCost) &&
         reader.text("highTimeText", checkpoint.texts.highTimeText) &&
         reader.text("lowTimeText", checkpoint.texts.lowTimeText) &&
-        reader.text("totalCostText", checkpoint.texts.totalCostText) && reader.allUsed();
+        reader.text("totalCostText", checkpoint.texts.totalCostText);
     checkpoint.tickTime = QDateTime::fromString(tick, tickFormat);
-    if (!complete || !checkpoint.tickTime.isValid())
+    if (!complete || !checkpoint.tickTime.isValid() || !readConnections(reader, checkpoint) ||
+        !reader.allUsed())
         return std::nullopt;
     checkpoint.waitingLines = reader.waitingLines();
     return checkpoint;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/connection_record.h"
 #include "journal/period_counters.h"
 
 #include <QByteArray>
@@ -23,9 +24,15 @@ struct PeriodCheckpoint {
     // Lines of earlier periods that the journal refused, oldest first; they
     // go out before the period's own line.
     QList<QByteArray> waitingLines;
+    // The connection being counted, up to its latest counted tick, and the
+    // lines of ended ones that the connection log has not taken yet.
+    std::optional<ConnectionRecord> openConnection;
+    QList<QByteArray> connectionLines;
 
     // Something that closing would write: costs of the period or waiting lines.
     bool holdsCosts() const { return counters.costsWaiting() || !waitingLines.isEmpty(); }
+    // Something that the connection log has still to get.
+    bool holdsConnections() const { return openConnection || !connectionLines.isEmpty(); }
     bool operator==(const PeriodCheckpoint&) const = default;
 };
 

@@ -28,12 +28,14 @@ public:
             const double rate = highExtendedRate(settings);
             counters.extendedHighCost = rate / 3600 * double(counters.extendedHighSeconds);
             state_.currentRateText = money(rate * settings.exchangeRate);
+            countConnection(ConnectionRun::Mode::Extended, true, rate);
         } else {
             counters.extendedLowSeconds += secondsPerTick;
             showLowTime();
             counters.extendedLowCost =
                 settings.hourlyRate / 3600 * double(counters.extendedLowSeconds);
             state_.currentRateText = money(settings.hourlyRate * settings.exchangeRate);
+            countConnection(ConnectionRun::Mode::Extended, false, settings.hourlyRate);
         }
         state_.modeText = extendedModeText;
         showTotalCost();
@@ -52,10 +54,12 @@ public:
             counters.basicHighCost =
                 settings.daytimeExtraRate / 3600 * double(counters.basicHighSeconds);
             state_.currentRateText = money(settings.daytimeExtraRate * settings.exchangeRate);
+            countConnection(ConnectionRun::Mode::Basic, true, settings.daytimeExtraRate);
         } else {
             counters.basicLowSeconds += secondsPerTick;
             showLowTime();
             state_.currentRateText = freeBasicRateText;
+            countConnection(ConnectionRun::Mode::Basic, false, 0);
         }
         state_.modeText = basicModeText;
         showTotalCost();
@@ -71,11 +75,20 @@ private:
         journal_.checkJournalPeriod(now_, state_.journalTexts(), state_.counters);
     }
 
-    // Sets the weekday and the band flag; true for high-cost time.
+    // Sets the weekday and the band flag; true for high-cost time. A holiday
+    // is priced as a weekend; the weekday stays the calendar's.
     bool decideBand() {
         state_.currentWeekday = meterWeekday(now_.date());
-        state_.isHighCostTime = isHighCostBand(now_.time(), state_.currentWeekday);
+        state_.isHighCostTime = isHighCostBand(now_.time(), state_.currentWeekday) &&
+                                !state_.holidays.contains(now_.date());
         return state_.isHighCostTime;
+    }
+
+    // The connection's cost is that of its own ticks, each at the rate of its
+    // moment, whatever re-pricing the period's bands see later.
+    void countConnection(ConnectionRun::Mode mode, bool highCost, double dollarsPerHour) {
+        const double cost = dollarsPerHour / 3600 * secondsPerTick * context_.settings.exchangeRate;
+        state_.connection.counted(now_, mode, highCost, secondsPerTick, cost);
     }
 
     void showHighTime() {
@@ -116,6 +129,7 @@ void costMeterTick(MeterState& state, const MeterTickContext& context) {
 
     if (context.serialPort.canOpen(context.serialDevice)) {
         state.lineBusy = false; // the line is idle: nothing is counted
+        state.connection.end();
     } else {
         state.lineBusy = true;
         ClientWindowScan& scan = state.clientWindows;
@@ -131,6 +145,8 @@ void costMeterTick(MeterState& state, const MeterTickContext& context) {
             steps.countBasicTime();
         if (!scan.extendedClientTitle.isEmpty() || !scan.basicClientTitle.isEmpty())
             state.lastCountedTick = now;
+        else
+            state.connection.end();
     }
     state.caption = captionFor(state);
 }

@@ -1,5 +1,6 @@
 #include "meter/meter_checkpoint.h"
 
+#include "journal/connection_log.h"
 #include "settings/date_serial.h"
 
 PeriodCheckpoint meterCheckpoint(const MeterState& state, const QDateTime& now) {
@@ -12,5 +13,8 @@ PeriodCheckpoint meterCheckpoint(const MeterState& state, const QDateTime& now) 
     checkpoint.counters = state.counters;
     checkpoint.texts = state.journalTexts();
     checkpoint.waitingLines = state.journal.waitingLines;
+    checkpoint.openConnection = state.connection.open();
+    for (const ConnectionRecord& ended : state.connection.ended())
+        checkpoint.connectionLines.append(connectionLine(ended));
     return checkpoint;
 }

@@ -2,7 +2,9 @@
 
 #include "journal/open_period.h"
 #include "meter/client_window_scan.h"
+#include "meter/connection_run.h"
 #include "platform/walk_lifeline.h"
+#include "settings/holiday_calendar.h"
 
 #include <QDateTime>
 #include <QString>
@@ -41,10 +43,13 @@ struct MeterState {
     ClientWindowScan clientWindows;
     JournalPeriod journal;
     QDateTime lastCountedTick; // invalid until the first counted tick
+    ConnectionRun connection;
 
     // Inputs from the window.
     bool extendedModeChosen = false; // "Extended Terminal Mode"
     bool minimized = false;
+    // Days priced as weekends; none by default.
+    HolidayCalendar holidays;
     // Outputs to the window.
     bool lineBusy = false; // "Connected"
     QString caption = QStringLiteral("Tarvio");

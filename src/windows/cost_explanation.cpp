@@ -20,7 +20,7 @@ CostExplanation explainCosts(const CostSituation& situation, const Formats& form
     texts.weekday = situation.weekday;
     double total = 0;
 
-    if (!isMondayToFriday(situation.weekday)) {
+    if (!isMondayToFriday(situation.weekday) || situation.isHoliday) {
         texts.connectAmount = noCharge;
         texts.connectReason = QStringLiteral("No prime charge at Weekend");
     } else if (situation.isHighCostTime) {

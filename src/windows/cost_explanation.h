@@ -13,6 +13,7 @@ struct CostSituation {
     bool isExtendedMode = false;
     double daytimeExtraRate = 0; // dollars per hour
     double hourlyRate = 0;       // dollars per hour
+    bool isHoliday = false;      // explained as a weekend is
 };
 
 // The texts of the explanation window's computed labels.

@@ -225,7 +225,11 @@ INSTANTIATE_TEST_SUITE_P(Days, EarlierPeriod,
 
 TEST_F(MeterCheckpointTest, TheKeeperWritesOnCountedTicksOnlyAndRemovesWhatWasSaved) {
     CheckpointKeeper keeper(stateFile);
-    const auto keep = [&] { keeper.keep(checkpoint()); };
+    // As in the program, the connection log takes an ended connection first.
+    const auto keep = [&] {
+        state->connection.logged();
+        keeper.keep(checkpoint());
+    };
     keep(); // nothing counted yet
     EXPECT_EQ(stateFile.replaces, 0);
 
@@ -233,14 +237,18 @@ TEST_F(MeterCheckpointTest, TheKeeperWritesOnCountedTicksOnlyAndRemovesWhatWasSa
     keep();
     keep();
     EXPECT_EQ(stateFile.replaces, 1) << "an unchanged period is not written again";
-    serialPort.portFree = true; // the line is idle
-    meter(1);
-    keep();
-    EXPECT_EQ(stateFile.replaces, 1);
-    serialPort.portFree = false;
+    serialPort.portFree = true; // the line is idle: the connection ends
     meter(1);
     keep();
     EXPECT_EQ(stateFile.replaces, 2);
+    EXPECT_FALSE(parseCheckpoint(*stateFile.contents)->openConnection);
+    meter(1);
+    keep();
+    EXPECT_EQ(stateFile.replaces, 2) << "a second idle tick changes nothing";
+    serialPort.portFree = false;
+    meter(1);
+    keep();
+    EXPECT_EQ(stateFile.replaces, 3);
     EXPECT_TRUE(parseCheckpoint(*stateFile.contents)->tickTime == state->lastCountedTick);
 
     Disk disk;
@@ -248,7 +256,12 @@ TEST_F(MeterCheckpointTest, TheKeeperWritesOnCountedTicksOnlyAndRemovesWhatWasSa
     saveCosts(state->openPeriod(),
               SavingContext{disk.files, formats, settings, disk.iniFile, dialogs}, clock.now());
     keep();
-    EXPECT_FALSE(stateFile.contents) << "saved: nothing left to recover";
+    ASSERT_TRUE(stateFile.contents) << "the connection goes on after the save";
+    EXPECT_FALSE(parseCheckpoint(*stateFile.contents)->holdsCosts());
+    serialPort.portFree = true;
+    meter(1);
+    keep();
+    EXPECT_FALSE(stateFile.contents) << "saved and ended: nothing left to recover";
     const int removes = stateFile.removes;
     keep();
     keeper.discard();

@@ -19,6 +19,7 @@
 #include "platform/locale_formats.h"
 #include "platform/posix/posix_file_system.h"
 #include "settings/ui/budget_window.h"
+#include "settings/ui/holidays_window.h"
 #include "settings/ui/settings_window.h"
 #include "windows/ui/explain_window.h"
 #include "windows/ui/info_window.h"
@@ -139,6 +140,20 @@ QPixmap budgetPicture() {
     return window.grab();
 }
 
+// The holidays of a German state, with Easter's.
+QPixmap holidaysPicture() {
+    QTemporaryDir home;
+    const SettingsFile ini(home.filePath(QStringLiteral("info.ini")));
+    MessageBoxes dialogs;
+    HolidaysWindow window(ini, dialogs);
+    window.showLoaded();
+    auto* field = window.findChild<QLineEdit*>(QStringLiteral("holidaysField"));
+    field->setText(QStringLiteral("01-01,easter-2,easter+1,05-01,easter+39,easter+50,10-03"));
+    field->setCursorPosition(0);
+    QApplication::processEvents();
+    return window.grab();
+}
+
 // The icon's three looks beside an example tooltip, and the menu.
 QPixmap trayPicture() {
     TrayIcon tray;
@@ -225,5 +240,6 @@ int main(int argc, char* argv[]) {
     ok = saveHistoryScreenshot(folder) && ok;
     ok = save(budgetPicture(), folder, QStringLiteral("budget")) && ok;
     ok = save(trayPicture(), folder, QStringLiteral("tray")) && ok;
+    ok = save(holidaysPicture(), folder, QStringLiteral("holidays")) && ok;
     return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/connection_record.h"
 #include "journal/cost_totals.h"
 #include "journal/journal_history.h"
 #include "platform/clock.h"
@@ -12,6 +13,7 @@
 #include <QtPlugin>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // What the cost history window asks of the program.
 struct HistoryServices {
@@ -33,6 +35,12 @@ struct HistoryServices {
     // The day the bill's month begins (1 to 31): where the month so far and
     // its forecast begin and end.
     std::function<int()> billingDay = [] { return 1; };
+    // The connection log (a native path) and the connection the meter is
+    // counting; no log where none is given.
+    std::function<QString()> connectionLog = [] { return QString(); };
+    std::function<std::optional<ConnectionRecord>()> openConnection = [] {
+        return std::optional<ConnectionRecord>();
+    };
 };
 
 // The cost history window as the program holds it.

@@ -1,6 +1,7 @@
 #include "journal/ui/history/history_window.h"
 
 #include "journal/history_report.h"
+#include "journal/ui/history/connections_view.h"
 #include "journal/ui/history/history_charts.h"
 #include "platform/locale_formats.h"
 
@@ -27,7 +28,7 @@
 
 namespace {
 
-enum Tab { DaysTab, PeriodsTab, YearTab };
+enum Tab { DaysTab, PeriodsTab, YearTab, ConnectionsTab };
 
 constexpr int yearRole = Qt::UserRole + 1;
 constexpr int monthRole = Qt::UserRole + 2;
@@ -109,6 +110,8 @@ void HistoryWindow::buildWidgets() {
     views->insertTab(DaysTab, days, tr("&Days"));
     views->insertTab(PeriodsTab, periodTable, tr("Pe&riods"));
     views->insertTab(YearTab, yearView, tr("&Year"));
+    connectionsView = new ConnectionsView(locale_, this);
+    views->insertTab(ConnectionsTab, connectionsView, tr("Co&nnections"));
 
     exportButton = new QPushButton(tr("&Export CSV…"), this);
     exportButton->setObjectName(QStringLiteral("exportCsv"));
@@ -179,6 +182,7 @@ void HistoryWindow::reload() {
     const QLocale locale = locale_;
     const QDate today = services_.clock.now().date();
     const QByteArray unwritten = services_.unwrittenLines().join();
+    connectionsView->reload(services_.connectionLog(), services_.openConnection());
     reading.setFuture(QtConcurrent::run([location, locale, today, unwritten] {
         JournalHistory read = readJournalHistory(location, locale, today);
         if (read.isReadable() && !unwritten.isEmpty()) {
@@ -287,6 +291,7 @@ void HistoryWindow::showMonth(int year, int month) {
              textItem(durationText(period.highSeconds)), textItem(durationText(period.lowSeconds)),
              textItem(formats.currency(double(period.costHundredths) / 100))});
     }
+    connectionsView->showMonth(year, month);
     if (year != shownYear)
         showYear(year);
     exportButton->setEnabled(true);
@@ -347,6 +352,8 @@ QByteArray HistoryWindow::shownRowsCsv() const {
         return periodsCsv(recordsOfCycle(history.records, shownCycle()));
     case YearTab:
         return monthsCsv(cyclesOfYear(history.records, shownYear, billingDay_));
+    case ConnectionsTab:
+        return connectionsView->shownRowsCsv();
     default:
         return daysCsv(daysOfCycle(history.records, shownCycle()));
     }
@@ -360,6 +367,8 @@ QString HistoryWindow::shownRowsName() const {
         return QStringLiteral("cost-periods-%1.csv").arg(month);
     case YearTab:
         return QStringLiteral("cost-months-%1.csv").arg(shownYear);
+    case ConnectionsTab:
+        return QStringLiteral("connections-%1.csv").arg(month);
     default:
         return QStringLiteral("cost-days-%1.csv").arg(month);
     }

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 
+class ConnectionsView;
 class QChartView;
 class QLabel;
 class QPushButton;
@@ -40,6 +41,9 @@ public:
     // Reads the journals again; the window shows the figures when they are in.
     void reload();
     bool isReading() const;
+    // The connection log is read beside the journals; connectionsShown() says
+    // when its rows are in place.
+    ConnectionsView* connections() const { return connectionsView; }
 
     // The CSV of what the current tab shows.
     QByteArray shownRowsCsv() const;
@@ -91,6 +95,7 @@ private:
     QChartView* dayTimeView = nullptr;
     QChartView* yearView = nullptr;
     QTableView* periodTable = nullptr;
+    ConnectionsView* connectionsView = nullptr;
     QPushButton* exportButton = nullptr;
     QPushButton* spreadsheetButton = nullptr;
     QPushButton* closeButton = nullptr;

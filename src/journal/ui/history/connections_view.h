@@ -1,0 +1,48 @@
+#pragma once
+
+#include "journal/connection_log.h"
+
+#include <QFutureWatcher>
+#include <QLocale>
+#include <QStandardItemModel>
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QTableView;
+
+// The history window's "Connections" tab: the connections begun in the
+// chosen month, from the connection log, read on a worker thread, and the
+// one the meter is counting now.
+class ConnectionsView : public QWidget {
+    Q_OBJECT
+public:
+    ConnectionsView(const QLocale& locale, QWidget* parent = nullptr);
+    ~ConnectionsView() override;
+
+    // Reads the log at the native path again; the tab shows it when it is in.
+    void reload(const QString& logPath, const std::optional<ConnectionRecord>& open);
+    bool isReading() const;
+    void showMonth(int year, int month);
+    // The shown connections as CSV (the one not yet ended left out).
+    QByteArray shownRowsCsv() const;
+
+signals:
+    void connectionsShown();
+
+private:
+    void logRead();
+    void showRows();
+
+    QLocale locale_;
+    QFutureWatcher<ConnectionLog> reading;
+    bool readAgain = false;
+    QString pendingPath;
+    ConnectionLog log;
+    std::optional<ConnectionRecord> open;
+    int shownYear = 0;
+    int shownMonth = 0;
+    QStandardItemModel model;
+    QTableView* table = nullptr;
+    QLabel* status = nullptr;
+};
