@@ -1,4 +1,3 @@
-#include "platform/x11/compound_text.h"
 #include "x11_desktop_fixture.h"
 
 #include <QCoreApplication>
@@ -95,8 +94,8 @@ TEST_P(X11Desktop, MarkingATitleIsSeenByOtherClientsAndLeavesTheWindowInPlace) {
     EXPECT_EQ(client->property(window, client->atom("_NET_WM_NAME")),
               std::make_pair(client->atom("UTF8_STRING"), marked.toUtf8()));
     const auto [legacyType, legacyBytes] = client->property(window, XCB_ATOM_WM_NAME);
-    EXPECT_EQ(legacyType, client->atom("COMPOUND_TEXT"));
-    EXPECT_EQ(decodeCompoundText(legacyBytes), marked);
+    EXPECT_EQ(legacyType, client->atom("UTF8_STRING"));
+    EXPECT_EQ(QString::fromUtf8(legacyBytes), marked);
     EXPECT_EQ(walkOf({window}).value(0).title, marked);
 
     ASSERT_TRUE(desktop->setWindowTitle(window, QStringLiteral("WinCIM  Kosten 12,50 DM")));
@@ -351,8 +350,11 @@ TEST_P(X11TitleMarking, WritesOnlyWhatTheClientUsesAndOnlyTitlesReadWhole) {
         EXPECT_EQ(QString::fromUtf8(netAfter.second), title + costText);
     else
         EXPECT_EQ(netAfter, netBefore);
+    // The cost's "€" is not Latin-1: whatever type the client writes, the
+    // window managers read UTF-8.
     if (row.wmNameWritten)
-        EXPECT_NE(wmAfter, wmBefore);
+        EXPECT_EQ(wmAfter,
+                  std::make_pair(client->atom("UTF8_STRING"), (title + costText).toUtf8()));
     else
         EXPECT_EQ(wmAfter, wmBefore);
     EXPECT_EQ(desktop->windowTitle(window), row.rewritten ? title + costText : title);
