@@ -1,5 +1,6 @@
 #include "app/checkpoint_hookup.h"
 #include "app/command_line.h"
+#include "app/desktop_tray_hosts.h"
 #include "app/ending_from_outside.h"
 #include "app/ending_signals.h"
 #include "app/instance_check.h"
@@ -9,7 +10,6 @@
 #include "app/tray_and_alerts.h"
 #include "layouts/ui/form.h"
 #include "meter/ui/main_window.h"
-#include "meter/ui/tray_icon.h"
 #include "platform/desktop_entry_id.h"
 #include "platform/drive_folder.h"
 #include "platform/posix/posix_state_file.h"
@@ -35,6 +35,9 @@ QStringList argumentsOf(int argc, char* argv[]) {
 
 // The commands that need no display. The one-instance lock is the meter's:
 // a report also runs while the meter does.
+// Remembers that the Wayland notice was given, in the program's state folder.
+const QString waylandNoticeName = QStringLiteral("wayland-notice");
+
 int runCommand(const CommandLine& command, int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     switch (command.action) {
@@ -81,8 +84,7 @@ int main(int argc, char* argv[]) {
     }
     // On Wayland with XWayland our own window must be an X11 window too, or the
     // walk would not see it and it could not be kept on top.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    useX11ForOwnWindows();
 
     QApplication app(argc, argv);
     // The name is the X11 window class too, which the desktop entry's
@@ -122,13 +124,23 @@ int main(int argc, char* argv[]) {
             services.dialogs.inform(
                 ownDrivesBesideWineMessage(DosPaths::defaultDriveFolder(), winePrefix));
         });
+    // Once for good: a Wayland session's own windows are never metered.
+    PosixStateFile waylandNoticeGiven(PosixStateFile::defaultPath(waylandNoticeName));
+    if (const QString notice = waylandSessionNotice();
+        !notice.isEmpty() && !waylandNoticeGiven.read())
+        QTimer::singleShot(0, &windows.mainWindow(), [&services, &waylandNoticeGiven, notice] {
+            waylandNoticeGiven.replace(QByteArrayLiteral("given\n"));
+            services.dialogs.inform(notice);
+        });
     // The tray and the session bus come once the window is up, so that they
     // add nothing to the time until it shows.
     PosixStateFile alertsGiven(PosixStateFile::defaultPath(alertMemoryName));
     std::unique_ptr<TrayAndAlerts> trayAndAlerts;
+    std::unique_ptr<DesktopTrayHosts> trayHosts;
     QTimer::singleShot(0, &windows, [&] {
+        trayHosts = std::make_unique<DesktopTrayHosts>();
         TrayAndAlertsSetup setup;
-        setup.withTray = TrayIcon::available();
+        setup.trayHosts = trayHosts.get();
         trayAndAlerts = std::make_unique<TrayAndAlerts>(windows, alertsGiven, std::move(setup));
     });
     const int exitCode = QApplication::exec();
