@@ -64,6 +64,11 @@ MainWindow::MainWindow(PlatformServices services, const SettingsFile& file,
     setMouseTracking(true);
     connectControls();
     runLoad();
+    // The size the layout gives is what a tiling window manager is to start
+    // from; the frame stays resizable. Qt writes the base size only together
+    // with a size increment, and only to a window that exists (load made it).
+    setBaseSize(size());
+    setSizeIncrement(1, 1);
 }
 
 MainWindow::~MainWindow() {

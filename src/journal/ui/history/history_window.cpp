@@ -57,7 +57,8 @@ QChartView* chartView(const QString& name, QWidget* parent) {
     auto* view = new QChartView(parent);
     view->setObjectName(name);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(180);
+    // Below this the axis labels of a month's days run into each other.
+    view->setMinimumSize(380, 180);
     return view;
 }
 
@@ -109,6 +110,10 @@ void HistoryWindow::buildWidgets() {
     views->insertTab(DaysTab, days, tr("&Days"));
     views->insertTab(PeriodsTab, periodTable, tr("Pe&riods"));
     views->insertTab(YearTab, yearView, tr("&Year"));
+    // Every tab shows whatever the width: the window's minimum, which tiling
+    // window managers keep to, makes room for all of them.
+    views->setUsesScrollButtons(false);
+    monthList->setMinimumWidth(260);
 
     exportButton = new QPushButton(tr("&Export CSV…"), this);
     exportButton->setObjectName(QStringLiteral("exportCsv"));
