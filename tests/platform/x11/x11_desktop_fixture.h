@@ -59,7 +59,9 @@ protected:
         default:
             EXPECT_TRUE(eventually([&] {
                 return xvfb_detail::listHolds(client->xcb(), client->root(), "_NET_CLIENT_LIST",
-                                              window);
+                                              window) ||
+                       xvfb_detail::listHolds(client->xcb(), client->root(),
+                                              "_NET_CLIENT_LIST_STACKING", window);
             }));
             break;
         }

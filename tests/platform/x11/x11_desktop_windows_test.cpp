@@ -437,7 +437,9 @@ INSTANTIATE_TEST_SUITE_P(Desktop, X11DesktopRaisingByItself,
                          testing::Values(WindowManager::None, WindowManager::Twm), nameOf);
 INSTANTIATE_TEST_SUITE_P(Desktop, X11DesktopOnEveryWindowManager,
                          testing::Values(WindowManager::None, WindowManager::Openbox,
-                                         WindowManager::Dwm, WindowManager::Twm),
+                                         WindowManager::Dwm, WindowManager::Twm,
+                                         WindowManager::Mutter, WindowManager::Kwin,
+                                         WindowManager::Xfwm4, WindowManager::Sway),
                          nameOf);
 
 } // namespace

@@ -267,13 +267,13 @@ public:
         const auto managed = [&](xcb_window_t window) {
             switch (windowManager) {
             case WindowManager::Openbox:
+            case WindowManager::Sway:
                 return xvfb_detail::listHolds(connection, root, "_NET_CLIENT_LIST_STACKING",
                                               window);
             // xfwm4 writes its stacking list only once it restacks.
             case WindowManager::Mutter:
             case WindowManager::Kwin:
             case WindowManager::Xfwm4:
-            case WindowManager::Sway:
             case WindowManager::Dwm:
                 return xvfb_detail::listHolds(connection, root, "_NET_CLIENT_LIST", window);
             default:
