@@ -446,13 +446,28 @@ bool X11DesktopWindows::canKeepOnTop() {
            windowManagerSupports(X11Atom::NetWmStateAbove);
 }
 
+// XWayland gives no sign of its own that an old server lacks; the window
+// manager of the wlroots compositors (sway, labwc) names itself, and a
+// Wayland session sets WAYLAND_DISPLAY for its programs.
 bool X11DesktopWindows::onXWayland() {
-    static constexpr char name[] = "XWAYLAND";
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return true;
+    const xcb_window_t check = runningWindowManagerCheck();
+    if (check == XCB_WINDOW_NONE)
+        return false;
+    const xcb_atom_t utf8 = connection_.atom(X11Atom::Utf8String);
     xcb_generic_error_t* error = nullptr;
-    const XcbReply<xcb_query_extension_reply_t> reply(xcb_query_extension_reply(
-        connection_.xcb(), xcb_query_extension(connection_.xcb(), sizeof name - 1, name), &error));
+    const XcbReply<xcb_get_property_reply_t> name(
+        xcb_get_property_reply(connection_.xcb(),
+                               xcb_get_property(connection_.xcb(), 0, check,
+                                                connection_.atom(X11Atom::NetWmName), utf8, 0, 64),
+                               &error));
     free(error);
-    return (reply && reply->present) || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (!name || name->type != utf8)
+        return false;
+    const QByteArray text(static_cast<const char*>(xcb_get_property_value(name.get())),
+                          xcb_get_property_value_length(name.get()));
+    return text == "wlroots wm";
 }
 
 bool X11DesktopWindows::activateWindowByTitle(const QString& title) {

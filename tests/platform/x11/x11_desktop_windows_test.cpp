@@ -427,6 +427,28 @@ INSTANTIATE_TEST_SUITE_P(
                               false}),
     [](const testing::TestParamInfo<TitleCase>& row) { return row.param.name; });
 
+// Top of Desk where the window manager keeps a window above the others on
+// request; sway keeps no X11 window on top, and the desktop says so.
+class X11DesktopKeepingOnTop : public X11Desktop {};
+
+TEST_P(X11DesktopKeepingOnTop, TheWindowStaysAboveAnActivatedOneWhereTheDesktopCanHoldIt) {
+    const xcb_window_t ours = mappedWindow(QStringLiteral("Tarvio"), 400, 300);
+    if (GetParam() == WindowManager::Sway) {
+        EXPECT_FALSE(desktop->canKeepOnTop());
+        return;
+    }
+    EXPECT_TRUE(desktop->canKeepOnTop());
+    ASSERT_TRUE(desktop->setTopmost(ours, true));
+    EXPECT_TRUE(eventually([&] { return hasAbove(ours); }));
+    const xcb_window_t other = mappedWindow(QStringLiteral("Other"), 420, 320);
+    ASSERT_TRUE(desktop->activateWindowByTitle(QStringLiteral("Other")));
+    EXPECT_TRUE(eventually([&] { return desktop->activeWindow() == other; }));
+    EXPECT_EQ(idsOf(walkOf({ours, other})).front(), ours);
+
+    ASSERT_TRUE(desktop->setTopmost(ours, false));
+    EXPECT_TRUE(eventually([&] { return !hasAbove(ours); }));
+}
+
 std::string nameOf(const testing::TestParamInfo<WindowManager>& row) {
     return windowManagerName(row.param);
 }
@@ -435,6 +457,11 @@ INSTANTIATE_TEST_SUITE_P(Desktop, X11Desktop,
                          testing::Values(WindowManager::None, WindowManager::Openbox), nameOf);
 INSTANTIATE_TEST_SUITE_P(Desktop, X11DesktopRaisingByItself,
                          testing::Values(WindowManager::None, WindowManager::Twm), nameOf);
+INSTANTIATE_TEST_SUITE_P(Desktop, X11DesktopKeepingOnTop,
+                         testing::Values(WindowManager::Openbox, WindowManager::Mutter,
+                                         WindowManager::Kwin, WindowManager::Xfwm4,
+                                         WindowManager::Sway),
+                         nameOf);
 INSTANTIATE_TEST_SUITE_P(Desktop, X11DesktopOnEveryWindowManager,
                          testing::Values(WindowManager::None, WindowManager::Openbox,
                                          WindowManager::Dwm, WindowManager::Twm,
