@@ -224,6 +224,16 @@ TEST_F(MainWindowTest, TopOfDeskTogglesWithoutMovingTheWindow) {
     EXPECT_EQ(caption("Command7"), QStringLiteral("Top of Desk"));
 }
 
+// A tiling window manager reads the size the window is made for from its
+// size hints; the frame stays resizable.
+TEST_F(MainWindowTest, ItsSizeHintsGiveItsOwnSizeAsTheBaseSize) {
+    MainWindow& main = open();
+    main.show();
+    EXPECT_EQ(main.baseSize(), main.size());
+    EXPECT_EQ(main.sizeIncrement(), QSize(1, 1)) << "without it Qt writes no base size";
+    EXPECT_NE(main.minimumSize(), main.maximumSize());
+}
+
 // Where the desktop keeps no window on top (sway), switching Top of Desk on
 // says so, once a run; switching it off says nothing.
 TEST_F(MainWindowTest, TopOfDeskSaysOnceWhereTheDesktopCannotHoldIt) {
