@@ -185,6 +185,10 @@ public:
     const QByteArray& display() const { return display_; }
     // Where the window manager runs with a session bus of its own, its address.
     const std::string& sessionBus() const { return sessionBusAddress_; }
+    // The desktop's own settings folder (XDG_CONFIG_HOME), where it has one.
+    std::string configFolder() const {
+        return folder_.empty() ? std::string() : folder_ + "/config";
+    }
     // sway's IPC socket, for swaymsg.
     std::string swaySocket() const {
         if (folder_.empty())
