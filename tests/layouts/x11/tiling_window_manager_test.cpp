@@ -6,13 +6,15 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <xcb/xcb_icccm.h>
 
-// The windows of the special frame on a tiling window manager: their size
-// hints fix their size, so sway floats them at that size, while the main
-// window, of the ordinary resizable frame, is tiled.
+// The program's windows on a tiling window manager: the windows of the
+// special frame fix their size in their size hints, so sway floats them,
+// while the main window, of the ordinary resizable frame, is tiled unless
+// the user's one-line rule floats it.
 
 namespace {
 
@@ -37,53 +39,76 @@ std::map<xcb_window_t, bool> floatingByWindow(const std::string& socket) {
     return found;
 }
 
-TEST(TilingWindowManager, SwayFloatsTheWindowsOfFixedSizeAndTilesTheMainWindow) {
+// The frame probe's four windows on sway, with the configuration line given.
+class SwayProbe : public testing::Test {
+protected:
+    void start(const std::string& configuration = {}) {
+        if (!configuration.empty())
+            server.addSwayConfiguration(configuration);
+        if (const std::string problem = server.prepare(WindowManager::Sway); !problem.empty())
+            GTEST_SKIP() << problem;
+        client = std::make_unique<X11TestClient>(server.display());
+        ASSERT_TRUE(client->isOpen());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.display()));
+        probe.setProcessEnvironment(env);
+        probe.setProgram(QStringLiteral(TARVIO_FRAME_PROBE));
+        probe.start();
+        ASSERT_TRUE(probe.waitForStarted());
+        ASSERT_TRUE(eventually(
+            [&] {
+                windows.clear();
+                for (const uint32_t window : client->cardinals(client->root(), "_NET_CLIENT_LIST"))
+                    windows[QString::fromUtf8(
+                        client->property(window, client->atom("_NET_WM_NAME")).second)] = window;
+                return windows.size() == 4;
+            },
+            std::chrono::seconds(20)))
+            << "the probe's windows did not all come up";
+        ASSERT_TRUE(eventually([&] {
+            floating = floatingByWindow(server.swaySocket());
+            return floating.size() >= 4;
+        }));
+    }
+    void TearDown() override {
+        probe.closeWriteChannel();
+        if (probe.state() != QProcess::NotRunning && !probe.waitForFinished(5000))
+            probe.kill();
+    }
+    bool floats(const char* caption) { return floating[windows.at(QString::fromLatin1(caption))]; }
+
     XvfbServer server;
-    if (const std::string problem = server.prepare(WindowManager::Sway); !problem.empty())
-        GTEST_SKIP() << problem;
-    X11TestClient client(server.display());
-    ASSERT_TRUE(client.isOpen());
+    std::unique_ptr<X11TestClient> client;
     QProcess probe;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.display()));
-    probe.setProcessEnvironment(env);
-    probe.setProgram(QStringLiteral(TARVIO_FRAME_PROBE));
-    probe.start();
-    ASSERT_TRUE(probe.waitForStarted());
-
     std::map<QString, xcb_window_t> windows;
-    ASSERT_TRUE(eventually(
-        [&] {
-            windows.clear();
-            for (const uint32_t window : client.cardinals(client.root(), "_NET_CLIENT_LIST"))
-                windows[QString::fromUtf8(
-                    client.property(window, client.atom("_NET_WM_NAME")).second)] = window;
-            return windows.size() == 4;
-        },
-        std::chrono::seconds(20)))
-        << "the probe's windows did not all come up";
     std::map<xcb_window_t, bool> floating;
-    ASSERT_TRUE(eventually([&] {
-        floating = floatingByWindow(server.swaySocket());
-        return floating.size() >= 4;
-    }));
+};
 
+TEST_F(SwayProbe, FloatsTheWindowsOfFixedSizeAndTilesTheMainWindow) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    if (IsSkipped())
+        return;
     for (const char* caption : {"Information", "Explain Costs", "Help"}) {
         SCOPED_TRACE(caption);
         const xcb_window_t window = windows.at(QString::fromLatin1(caption));
         xcb_size_hints_t hints{};
         ASSERT_TRUE(xcb_icccm_get_wm_normal_hints_reply(
-            client.xcb(), xcb_icccm_get_wm_normal_hints(client.xcb(), window), &hints, nullptr));
+            client->xcb(), xcb_icccm_get_wm_normal_hints(client->xcb(), window), &hints, nullptr));
         EXPECT_TRUE(hints.flags & XCB_ICCCM_SIZE_HINT_P_MIN_SIZE);
         EXPECT_TRUE(hints.flags & XCB_ICCCM_SIZE_HINT_P_MAX_SIZE);
         EXPECT_EQ(hints.min_width, hints.max_width);
         EXPECT_EQ(hints.min_height, hints.max_height);
-        EXPECT_TRUE(floating[window]) << "floats";
+        EXPECT_TRUE(floats(caption));
     }
-    EXPECT_FALSE(floating[windows.at(QStringLiteral("Tarvio"))]) << "the main window is tiled";
-    probe.closeWriteChannel();
-    if (!probe.waitForFinished(5000))
-        probe.kill();
+    EXPECT_FALSE(floats("Tarvio")) << "the main window is tiled";
+}
+
+// The rule that the README gives.
+TEST_F(SwayProbe, TheReadmesRuleFloatsTheMainWindow) {
+    ASSERT_NO_FATAL_FAILURE(start("for_window [class=\"tarvio\"] floating enable"));
+    if (IsSkipped())
+        return;
+    EXPECT_TRUE(floats("Tarvio"));
 }
 
 } // namespace

@@ -185,6 +185,8 @@ public:
     const QByteArray& display() const { return display_; }
     // Where the window manager runs with a session bus of its own, its address.
     const std::string& sessionBus() const { return sessionBusAddress_; }
+    // Lines added to sway's configuration; set before prepare.
+    void addSwayConfiguration(const std::string& line) { swayLines_ += line + "\n"; }
     // The desktop's own settings folder (XDG_CONFIG_HOME), where it has one.
     std::string configFolder() const {
         return folder_.empty() ? std::string() : folder_ + "/config";
@@ -387,8 +389,9 @@ private:
             FILE* file = fopen(config.c_str(), "w");
             if (!file)
                 return false;
-            fprintf(file, "xwayland enable\nexec sh -c '%s echo \"$DISPLAY\" > %s'\n",
-                    root ? "xhost +si:localuser:root >/dev/null 2>&1;" : "", displayFile.c_str());
+            fprintf(file, "xwayland enable\n%sexec sh -c '%s echo \"$DISPLAY\" > %s'\n",
+                    swayLines_.c_str(), root ? "xhost +si:localuser:root >/dev/null 2>&1;" : "",
+                    displayFile.c_str());
             fclose(file);
         }
         std::vector<std::string> command{"sway", "-c", config};
@@ -452,5 +455,6 @@ private:
     std::vector<pid_t> helpers_;
     std::string folder_;
     std::string sessionBusAddress_;
+    std::string swayLines_;
     QByteArray display_;
 };
