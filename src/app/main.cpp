@@ -33,11 +33,11 @@ QStringList argumentsOf(int argc, char* argv[]) {
     return arguments;
 }
 
-// The commands that need no display. The one-instance lock is the meter's:
-// a report also runs while the meter does.
 // Remembers that the Wayland notice was given, in the program's state folder.
 const QString waylandNoticeName = QStringLiteral("wayland-notice");
 
+// The commands that need no display. The one-instance lock is the meter's:
+// a report also runs while the meter does.
 int runCommand(const CommandLine& command, int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     switch (command.action) {
