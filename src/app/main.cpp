@@ -124,10 +124,11 @@ int main(int argc, char* argv[]) {
             services.dialogs.inform(
                 ownDrivesBesideWineMessage(DosPaths::defaultDriveFolder(), winePrefix));
         });
-    // Once for good: a Wayland session's own windows are never metered.
+    // Once for good: a Wayland session's own windows are not metered where
+    // the compositor does not list them.
     PosixStateFile waylandNoticeGiven(PosixStateFile::defaultPath(waylandNoticeName));
     if (const QString notice = waylandSessionNotice();
-        !notice.isEmpty() && !waylandNoticeGiven.read())
+        !notice.isEmpty() && !platform.seesWaylandWindows() && !waylandNoticeGiven.read())
         QTimer::singleShot(0, &windows.mainWindow(), [&services, &waylandNoticeGiven, notice] {
             waylandNoticeGiven.replace(QByteArrayLiteral("given\n"));
             services.dialogs.inform(notice);

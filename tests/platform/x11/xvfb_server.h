@@ -201,6 +201,18 @@ public:
         return {};
     }
 
+    // sway's Wayland socket, by its full path.
+    std::string waylandSocket() const {
+        if (folder_.empty())
+            return {};
+        for (const auto& entry : std::filesystem::directory_iterator(folder_ + "/runtime")) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("wayland-", 0) == 0 && name.find('.') == std::string::npos)
+                return entry.path().string();
+        }
+        return {};
+    }
+
     // Starts a program beside the window manager, on its display and session
     // bus (a panel, say); it ends with the server, or when stopped.
     pid_t startBeside(const std::vector<std::string>& arguments) {
@@ -339,6 +351,8 @@ private:
                                              "QT_QPA_PLATFORM=xcb"};
         if (!sessionBusAddress_.empty())
             environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + sessionBusAddress_);
+        if (const std::string wayland = waylandSocket(); !wayland.empty())
+            environment.push_back("WAYLAND_DISPLAY=" + wayland);
         if (!folder_.empty()) {
             environment.push_back("XDG_RUNTIME_DIR=" + folder_ + "/runtime");
             environment.push_back("XDG_CONFIG_HOME=" + folder_ + "/config");
