@@ -13,8 +13,7 @@ int reportNoLock(int& argc, char** argv, const QString& failure) {
     std::fprintf(stderr, "%s\n", qPrintable(failure));
     if (!x11UnavailableMessage().isEmpty())
         return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    useX11ForOwnWindows();
     QApplication app(argc, argv);
     MessageBoxes().inform(failure + QStringLiteral("\rIt cannot tell whether it runs already, "
                                                    "so it ends."),

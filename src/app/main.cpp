@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 #include "app/connection_log_hookup.h"
 #include "app/connections_report.h"
+#include "app/desktop_tray_hosts.h"
 #include "app/ending_from_outside.h"
 #include "app/ending_signals.h"
 #include "app/instance_check.h"
@@ -13,7 +14,6 @@
 #include "journal/connection_recovery.h"
 #include "layouts/ui/form.h"
 #include "meter/ui/main_window.h"
-#include "meter/ui/tray_icon.h"
 #include "platform/desktop_entry_id.h"
 #include "platform/drive_folder.h"
 #include "platform/posix/posix_line_log.h"
@@ -37,6 +37,9 @@ QStringList argumentsOf(int argc, char* argv[]) {
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
 }
+
+// Remembers that the Wayland notice was given, in the program's state folder.
+const QString waylandNoticeName = QStringLiteral("wayland-notice");
 
 // The commands that need no display. The one-instance lock is the meter's:
 // a report also runs while the meter does.
@@ -93,8 +96,7 @@ int main(int argc, char* argv[]) {
     }
     // On Wayland with XWayland our own window must be an X11 window too, or the
     // walk would not see it and it could not be kept on top.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    useX11ForOwnWindows();
 
     QApplication app(argc, argv);
     // The name is the X11 window class too, which the desktop entry's
@@ -147,13 +149,24 @@ int main(int argc, char* argv[]) {
         if (ownDrivesMessageDue(ownDrivesTold, drives, driveFolder, winePrefix))
             services.dialogs.inform(ownDrivesBesideWineMessage(driveFolder, winePrefix));
     });
+    // Once for good: a Wayland session's own windows are not metered where
+    // the compositor does not list them.
+    PosixStateFile waylandNoticeGiven(PosixStateFile::defaultPath(waylandNoticeName));
+    if (const QString notice = waylandSessionNotice();
+        !notice.isEmpty() && !platform.seesWaylandWindows() && !waylandNoticeGiven.read())
+        QTimer::singleShot(0, &windows.mainWindow(), [&services, &waylandNoticeGiven, notice] {
+            waylandNoticeGiven.replace(QByteArrayLiteral("given\n"));
+            services.dialogs.inform(notice);
+        });
     // The tray and the session bus come once the window is up, so that they
     // add nothing to the time until it shows.
     PosixStateFile alertsGiven(PosixStateFile::defaultPath(alertMemoryName));
     std::unique_ptr<TrayAndAlerts> trayAndAlerts;
+    std::unique_ptr<DesktopTrayHosts> trayHosts;
     QTimer::singleShot(0, &windows, [&] {
+        trayHosts = std::make_unique<DesktopTrayHosts>();
         TrayAndAlertsSetup setup;
-        setup.withTray = TrayIcon::available();
+        setup.trayHosts = trayHosts.get();
         trayAndAlerts = std::make_unique<TrayAndAlerts>(windows, alertsGiven, std::move(setup));
     });
     const int exitCode = QApplication::exec();

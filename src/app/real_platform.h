@@ -10,9 +10,13 @@
 #include "platform/posix/posix_program_launcher.h"
 #include "platform/posix/posix_serial_port_probe.h"
 #include "platform/system_clock.h"
+#include "platform/wayland/desktop_with_wayland_windows.h"
+#include "platform/wayland/wayland_toplevels.h"
 #include "platform/x11/x11_desktop_windows.h"
 #include "platform/x11/x11_made_on_first_use.h"
 #include "settings/settings_file.h"
+
+#include <memory>
 
 // The platform the program runs on: one object of each kind, alive for the
 // whole run. The desktop and the keystrokes use X11 connections of their own.
@@ -23,11 +27,15 @@ public:
 
     PlatformServices services();
     const SettingsFile& settings() const { return settingsFile; }
+    // Whether the Wayland compositor lists its native windows to the walk.
+    bool seesWaylandWindows() const { return withWaylandWindows != nullptr; }
 
 private:
     DosPaths dosPaths;
     SettingsFile settingsFile;
     X11DesktopWindows desktop;
+    std::unique_ptr<WaylandToplevels> waylandWindows;
+    std::unique_ptr<DesktopWithWaylandWindows> withWaylandWindows;
     QtUiEvents events;
     PosixSerialPortProbe serialPort;
     SystemClock clock;

@@ -27,9 +27,14 @@ TrayAndAlerts::TrayAndAlerts(ProgramWindows& windows, StateFile& alertMemory,
     window_.addAction(menuSeparator_);
     window_.addAction(budgetAction_);
 
-    if (setup.withTray)
-        makeTray();
     connectMainWindow();
+    if (setup.trayHosts) {
+        trayHosts_ = setup.trayHosts;
+        connect(trayHosts_, &TrayHosts::changed, this, &TrayAndAlerts::trayHostsChanged);
+        trayHostsChanged();
+    } else if (setup.withTray) {
+        makeTray();
+    }
     if (!setup.journals)
         setup.journals = std::make_shared<JournalMonthToDate>(windows.settings.dataDirectory,
                                                               services_.dosPaths);
@@ -84,6 +89,16 @@ void TrayAndAlerts::makeTray() {
     tray->show();
 }
 
+// The icon is made only when a tray is there: Qt settles once, when it makes
+// the first icon, which kind of tray it talks to. From then on Qt offers the
+// icon to each tray of that kind that comes anew.
+void TrayAndAlerts::trayHostsChanged() {
+    if (tray_ || programEnded_ || !trayHosts_->present())
+        return;
+    makeTray();
+    refreshTray();
+}
+
 void TrayAndAlerts::connectMainWindow() {
     // After a tick the period has changed first, so the month to date is up
     // to date when the connection is looked at.
@@ -91,6 +106,7 @@ void TrayAndAlerts::connectMainWindow() {
     connect(&window_, &MainWindow::tickDone, this, &TrayAndAlerts::tickDone);
     connect(&window_, &MainWindow::meteringChanged, this, &TrayAndAlerts::refreshTray);
     connect(&window_, &MainWindow::programEnded, this, [this] {
+        programEnded_ = true;
         if (budgetWindow_)
             budgetWindow_->hide();
         if (tray_)

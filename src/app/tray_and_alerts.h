@@ -5,6 +5,7 @@
 #include "platform/dbus/dbus_desktop_notifications.h"
 #include "platform/platform_services.h"
 #include "platform/state_file.h"
+#include "platform/tray_hosts.h"
 #include "settings/budget_settings.h"
 #include "settings/ui/budget_window.h"
 
@@ -28,6 +29,10 @@ struct TrayAndAlertsSetup {
     // The session bus where none is given.
     std::optional<QDBusConnection> bus;
     bool withTray = true;
+    // Where given, the icon is made only once a tray is there (a panel that
+    // starts after the program); without, it is made at once where withTray
+    // holds.
+    TrayHosts* trayHosts = nullptr;
     // The journals' recent days; by default read from the journals
     // of the data directory.
     std::shared_ptr<MonthToDateSource> journals;
@@ -57,6 +62,7 @@ signals:
 
 private:
     void makeTray();
+    void trayHostsChanged();
     void connectMainWindow();
     void readJournals(std::shared_ptr<MonthToDateSource> journals);
     void tickDone();
@@ -81,6 +87,8 @@ private:
     QAction* budgetAction_;
     QAction* menuSeparator_;
     std::unique_ptr<TrayIcon> tray_;
+    QPointer<TrayHosts> trayHosts_;
+    bool programEnded_ = false;
     DbusDesktopNotifications notifications_;
     qint64 lastTotalSeconds_ = 0;
     QPointer<QThread> reader_;

@@ -41,6 +41,9 @@ public:
     virtual bool moveWindow(WindowId window, const WindowRect& rect, bool repaint) = 0;
     // Keeps the window above all others, or stops doing so; it neither moves nor resizes.
     virtual bool setTopmost(WindowId window, bool topmost) = 0;
+    // False where the desktop lets no program keep a window above the others
+    // (a Wayland compositor that ignores an X11 window's wish).
+    virtual bool canKeepOnTop() { return true; }
     // Brings the top-level window with exactly this title to the front with the focus.
     virtual bool activateWindowByTitle(const QString& title) = 0;
     // The top-level window that receives the keys now, or noWindow.

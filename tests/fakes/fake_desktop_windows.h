@@ -21,6 +21,7 @@ public:
     QStringList calls;
     QString activeTitle;
     WindowId active = noWindow; // set by activateWindowByTitle
+    bool keepsOnTop = true;     // false: a desktop that keeps no window on top (sway)
 
     Window& add(WindowId id, const QString& title, WindowId owner = noWindow,
                 WindowRect rect = {10, 20, 310, 220});
@@ -35,4 +36,5 @@ public:
     bool setTopmost(WindowId window, bool topmost) override;
     bool activateWindowByTitle(const QString& title) override;
     WindowId activeWindow() override { return active; }
+    bool canKeepOnTop() override { return keepsOnTop; }
 };

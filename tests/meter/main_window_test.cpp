@@ -254,6 +254,34 @@ TEST_F(MainWindowTest, TopOfDeskTogglesWithoutMovingTheWindow) {
     EXPECT_EQ(caption("Command7"), QStringLiteral("Top of Desk"));
 }
 
+// A tiling window manager reads the size the window is made for from its
+// size hints; the frame stays resizable.
+TEST_F(MainWindowTest, ItsSizeHintsGiveItsOwnSizeAsTheBaseSize) {
+    MainWindow& main = open();
+    main.show();
+    EXPECT_EQ(main.baseSize(), main.size());
+    EXPECT_EQ(main.sizeIncrement(), QSize(1, 1)) << "without it Qt writes no base size";
+    EXPECT_NE(main.minimumSize(), main.maximumSize());
+}
+
+// Where the desktop keeps no window on top (sway), switching Top of Desk on
+// says so, once a run; switching it off says nothing.
+TEST_F(MainWindowTest, TopOfDeskSaysOnceWhereTheDesktopCannotHoldIt) {
+    desktop.keepsOnTop = false;
+    MainWindow& main = open();
+    main.show();
+    dialogs.shown.clear();
+
+    for (int round = 0; round < 2; ++round) {
+        click("Command7");
+        click("Command7");
+    }
+    EXPECT_TRUE(main.alwaysOnTop());
+    EXPECT_EQ(dialogs.shown,
+              QStringList{"inform <Tarvio> This desktop does not let Tarvio keep its window above "
+                          "the others: Top of Desk has no effect here."});
+}
+
 TEST_F(MainWindowTest, SaveTwiceWritesOneLine) {
     open();
     countExtendedTime(12);

@@ -20,6 +20,11 @@ const QString clientProgram = QStringLiteral("wincim.exe");
 constexpr int normalFocusedWindow = 1;
 const QString launchFailure = QStringLiteral("Could not start Wincim");
 
+QString topOfDeskNotHeldMessage() {
+    return QStringLiteral("This desktop does not let Tarvio keep its window above the others: "
+                          "Top of Desk has no effect here.");
+}
+
 QString missingPortMessage(const QString& device) {
     return QStringLiteral("The serial port %1 does not exist: the line counts as connected.")
         .arg(device);
@@ -59,6 +64,11 @@ MainWindow::MainWindow(PlatformServices services, const SettingsFile& file,
     setMouseTracking(true);
     connectControls();
     runLoad();
+    // The size the layout gives is what a tiling window manager is to start
+    // from; the frame stays resizable. Qt writes the base size only together
+    // with a size increment, and only to a window that exists (load made it).
+    setBaseSize(size());
+    setSizeIncrement(1, 1);
 }
 
 MainWindow::~MainWindow() {
@@ -179,6 +189,10 @@ void MainWindow::pauseOrResumeClicked() {
 void MainWindow::topOfDeskClicked() {
     onTop = !onTop;
     platform.desktop.setTopmost(WindowId(winId()), onTop);
+    if (onTop && !toldTopOfDeskNotHeld && !platform.desktop.canKeepOnTop()) {
+        toldTopOfDeskNotHeld = true;
+        platform.dialogs.inform(topOfDeskNotHeldMessage());
+    }
 }
 
 void MainWindow::meterTimerTicked() {

@@ -103,6 +103,8 @@ private:
     QPushButton* const costsButton;
     QPushButton* const settingsButton;
     QPushButton* const topOfDeskButton;
+    // Said once per run, where the desktop keeps no window on top.
+    bool toldTopOfDeskNotHeld = false;
     QPushButton* const explainButton;
     QLabel* const totalConnectTimeLabel;
     QLabel* const highTimeLabel;

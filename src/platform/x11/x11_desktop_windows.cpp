@@ -1,6 +1,6 @@
 #include "platform/x11/x11_desktop_windows.h"
 
-#include "platform/x11/compound_text.h"
+#include "platform/x11/wm_name_encoding.h"
 #include "platform/x11/x11_topmost_keeper.h"
 
 #include <QCoreApplication>
@@ -169,20 +169,6 @@ std::vector<WindowRead> readTree(X11Connection& connection, X11WindowWatch& watc
     return windows;
 }
 
-bool representableInLatin1(const QString& text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xff; });
-}
-
-// STRING and COMPOUND_TEXT carry no control characters but tab and newline;
-// in compound text an ESC would even begin a designation of another character
-// set. Such a title is not written there.
-bool legacyEncodingCarries(const QString& text) {
-    return std::none_of(text.begin(), text.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u < 0x20 && u != u'\t' && u != u'\n') || (u >= 0x7f && u < 0xa0);
-    });
-}
-
 void trimHeap() {
     malloc_trim(0);
 }
@@ -286,6 +272,7 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
 void X11DesktopWindows::stopWatching() {
     idleTimer_.stop();
     watch_.stop();
+    markedInUtf8_.clear();
 }
 
 // Every client makes its windows in a range of ids of its own.
@@ -346,14 +333,26 @@ bool X11DesktopWindows::setWindowTitle(WindowId window, const QString& title) {
                                     connection_.atom(X11Atom::Utf8String), title.toUtf8()));
     if (wmName || neither) {
         const xcb_atom_t utf8 = connection_.atom(X11Atom::Utf8String);
-        if (*use.wmNameType == utf8)
+        // UTF-8 that we wrote ourselves says nothing of the client's own use.
+        const auto ours = markedInUtf8_.find(window);
+        const bool clientWritesUtf8 =
+            *use.wmNameType == utf8 && (ours == markedInUtf8_.end() || ours->second != use.text);
+        switch (wmNameEncodingFor(title, clientWritesUtf8)) {
+        case WmNameEncoding::Utf8:
             writes.push_back(writeTitle(window, XCB_ATOM_WM_NAME, utf8, title.toUtf8()));
-        else if (legacyEncodingCarries(title))
+            if (clientWritesUtf8)
+                markedInUtf8_.erase(window);
+            else
+                markedInUtf8_[window] = title;
+            break;
+        case WmNameEncoding::Latin1:
+            markedInUtf8_.erase(window);
             writes.push_back(
-                representableInLatin1(title)
-                    ? writeTitle(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, title.toLatin1())
-                    : writeTitle(window, XCB_ATOM_WM_NAME, connection_.atom(X11Atom::CompoundText),
-                                 encodeCompoundText(title)));
+                writeTitle(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, title.toLatin1()));
+            break;
+        case WmNameEncoding::Keep:
+            break;
+        }
     }
     bool succeeded = !writes.empty();
     for (const xcb_void_cookie_t write : writes)
@@ -438,6 +437,37 @@ bool X11DesktopWindows::setTopmost(WindowId window, bool topmost) {
     if (!topmostKeeper_ || topmostKeeper_->window() != window)
         topmostKeeper_ = std::make_unique<X11TopmostKeeper>(displayName_, window);
     return topmostKeeper_->isWatching() && topmostKeeper_->raise();
+}
+
+bool X11DesktopWindows::canKeepOnTop() {
+    if (!connection_.isOpen() || !onXWayland())
+        return true;
+    return runningWindowManagerCheck() != XCB_WINDOW_NONE &&
+           windowManagerSupports(X11Atom::NetWmStateAbove);
+}
+
+// XWayland gives no sign of its own that an old server lacks; the window
+// manager of the wlroots compositors (sway, labwc) names itself, and a
+// Wayland session sets WAYLAND_DISPLAY for its programs.
+bool X11DesktopWindows::onXWayland() {
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return true;
+    const xcb_window_t check = runningWindowManagerCheck();
+    if (check == XCB_WINDOW_NONE)
+        return false;
+    const xcb_atom_t utf8 = connection_.atom(X11Atom::Utf8String);
+    xcb_generic_error_t* error = nullptr;
+    const XcbReply<xcb_get_property_reply_t> name(
+        xcb_get_property_reply(connection_.xcb(),
+                               xcb_get_property(connection_.xcb(), 0, check,
+                                                connection_.atom(X11Atom::NetWmName), utf8, 0, 64),
+                               &error));
+    free(error);
+    if (!name || name->type != utf8)
+        return false;
+    const QByteArray text(static_cast<const char*>(xcb_get_property_value(name.get())),
+                          xcb_get_property_value_length(name.get()));
+    return text == "wlroots wm";
 }
 
 bool X11DesktopWindows::activateWindowByTitle(const QString& title) {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <chrono>
 #include <memory>
+#include <unordered_map>
 
 class X11TopmostKeeper;
 
@@ -29,12 +30,9 @@ public:
     QList<TopLevelWindow> topLevelWindows() override;
     QString windowTitle(WindowId window) override;
     // Sets the title properties that the window's program uses, as the latest
-    // read of the window found them: _NET_WM_NAME in UTF-8, WM_NAME in UTF-8
-    // where the program writes it so, else in STRING where Latin-1 holds the
-    // title and COMPOUND_TEXT otherwise. WM_NAME keeps its text where the title
-    // has control characters that those two cannot carry. A window whose title
-    // could not be read whole (too long, not valid in its encoding) keeps it:
-    // false then.
+    // read of the window found them: _NET_WM_NAME in UTF-8, WM_NAME as
+    // wmNameEncodingFor says. A window whose title could not be read whole
+    // (too long, not valid in its encoding) keeps it: false then.
     bool setWindowTitle(WindowId window, const QString& title) override;
     // The client area in root coordinates, without the window manager's frame.
     std::optional<WindowRect> windowRect(WindowId window) override;
@@ -47,6 +45,11 @@ public:
     // no window manager) the window is raised, and raised again whenever
     // another window comes to cover it, while the program's events run.
     bool setTopmost(WindowId window, bool topmost) override;
+    // An X server of its own keeps a window on top either way. A Wayland
+    // compositor's XWayland stacks X11 windows as the compositor likes: there
+    // only a window manager that offers _NET_WM_STATE_ABOVE keeps one on top
+    // (sway offers none and restacks as it pleases).
+    bool canKeepOnTop() override;
     // _NET_ACTIVE_WINDOW where the window manager supports it; raise and focus otherwise.
     bool activateWindowByTitle(const QString& title) override;
     // _NET_ACTIVE_WINDOW where a window manager keeps it; the top-level window
@@ -66,6 +69,7 @@ private:
     xcb_window_t runningWindowManagerCheck();
     xcb_window_t topLevelHoldingFocus();
     bool windowManagerSupports(X11Atom hint);
+    bool onXWayland();
     bool sendToRoot(xcb_window_t window, X11Atom type, const std::array<uint32_t, 5>& data);
     bool editStateProperty(xcb_window_t window, bool add);
 
@@ -76,4 +80,7 @@ private:
     QTimer idleTimer_;
     size_t largestWalkSinceTrim_ = 0;
     std::unique_ptr<X11TopmostKeeper> topmostKeeper_;
+    // The titles we gave in UTF8_STRING to clients that write WM_NAME in
+    // another type, so that the next title is written in the client's own.
+    std::unordered_map<xcb_window_t, QString> markedInUtf8_;
 };

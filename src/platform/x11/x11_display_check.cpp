@@ -15,3 +15,16 @@ QString x11UnavailableMessage() {
             .arg(QString::fromLocal8Bit(display));
     return QString();
 }
+
+void useX11ForOwnWindows() {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+QString waylandSessionNotice() {
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return QString();
+    return QStringLiteral(
+        "This is a Wayland session: Tarvio meters only the client programs whose windows are "
+        "shown through XWayland. A program running as a native Wayland window is not metered, "
+        "and its connect time is not counted.");
+}

@@ -6,6 +6,7 @@
 #include "fakes/qt_printers.h"
 #include "meter/ui/main_window.h"
 #include "meter/ui/tray_icon.h"
+#include "platform/dbus/dbus_tray_host_watch.h"
 #include "platform/x11/xvfb_server.h"
 
 #include <QApplication>
@@ -67,8 +68,9 @@ protected:
     void SetUp() override {
         ASSERT_EQ(server.prepare(WindowManager::None), "");
         ASSERT_TRUE(bus.isRunning()) << "dbus-daemon did not start";
-        host = std::make_unique<TrayHost>(bus.address());
-        ASSERT_EQ(host->waitFor(QStringLiteral("ready")), QStringLiteral("ready"));
+        if (hostBeforeProgram()) {
+            ASSERT_NO_FATAL_FAILURE(startHost());
+        }
         qputenv("DISPLAY", server.display());
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
         for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "QT_QPA_PLATFORMTHEME"})
@@ -85,6 +87,13 @@ protected:
         windows.reset();
         program.reset();
         host.reset();
+    }
+
+    virtual bool hostBeforeProgram() const { return true; }
+
+    void startHost() {
+        host = std::make_unique<TrayHost>(bus.address());
+        ASSERT_EQ(host->waitFor(QStringLiteral("ready")), QStringLiteral("ready"));
     }
 
     QString buttonText(const char* name) const {
@@ -135,6 +144,39 @@ TEST_F(TrayOnDesktopTest, TheTrayShowsTheIconAndItsMenuDrivesTheMainWindow) {
     EXPECT_EQ(host->ask(QStringLiteral("click Budget…"), QStringLiteral("clicked")),
               QStringLiteral("clicked Budget…"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return wiring->budgetWindow().isVisible(); }, waitMs));
+}
+
+// A session's panel that starts after the program, as autostart races go,
+// and is restarted later.
+class TrayHostAfterProgramTest : public TrayOnDesktopTest {
+protected:
+    bool hostBeforeProgram() const override { return false; }
+};
+
+TEST_F(TrayHostAfterProgramTest, TheIconComesWithEachTrayThatStarts) {
+    windows = std::make_unique<ProgramWindows>(program->services(), program->settingsFile,
+                                               program->autostart());
+    window = &windows->mainWindow();
+    window->show();
+    DbusTrayHostWatch hosts(QDBusConnection::connectToBus(bus.address(), QStringLiteral("hosts")));
+    TrayAndAlertsSetup setup;
+    setup.bus = QDBusConnection::connectToBus(bus.address(), QStringLiteral("program"));
+    setup.trayHosts = &hosts;
+    wiring = std::make_unique<TrayAndAlerts>(*windows, alertsGiven, std::move(setup));
+    QTest::qWait(200);
+    EXPECT_EQ(wiring->tray(), nullptr) << "no icon while no tray is there";
+
+    for (const char* start : {"first", "again"}) {
+        SCOPED_TRACE(start);
+        ASSERT_NO_FATAL_FAILURE(startHost());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hosts.present(); }, waitMs));
+        EXPECT_TRUE(host->waitFor(QStringLiteral("item ")).startsWith(QStringLiteral("item ")));
+        EXPECT_EQ(
+            host->ask(QStringLiteral("entries"), QStringLiteral("entries ")),
+            QStringLiteral("entries Start|Pause|Save|Hide Tarvio|Cost history…|Budget…|Exit"));
+        host.reset();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !hosts.present(); }, waitMs));
+    }
 }
 
 } // namespace

@@ -40,6 +40,8 @@ class TickEndToEnd : public testing::TestWithParam<WindowManager> {
 protected:
     void SetUp() override {
         const std::string problem = server.prepare(GetParam());
+        if (!problem.empty() && desktopWindowManager(GetParam()))
+            GTEST_SKIP() << problem;
         ASSERT_TRUE(problem.empty()) << problem;
         client = std::make_unique<X11TestClient>(server.display());
         desktop = std::make_unique<X11DesktopWindows>(server.display());
@@ -98,6 +100,9 @@ protected:
             break;
         case WindowManager::Twm:
             ASSERT_TRUE(eventually([&] { return client->parent(window) != client->root(); }));
+            break;
+        default:
+            ASSERT_TRUE(eventually([&] { return listed(window); }));
             break;
         }
         std::optional<Geometry> previous;
@@ -239,7 +244,9 @@ TEST_P(TickEndToEnd, ATitleTooLongToReadIsCountedButLeftAsItIs) {
 
 INSTANTIATE_TEST_SUITE_P(Tick, TickEndToEnd,
                          testing::Values(WindowManager::None, WindowManager::Openbox,
-                                         WindowManager::Dwm, WindowManager::Twm),
+                                         WindowManager::Dwm, WindowManager::Twm,
+                                         WindowManager::Mutter, WindowManager::Kwin,
+                                         WindowManager::Xfwm4, WindowManager::Sway),
                          [](const testing::TestParamInfo<WindowManager>& row) {
                              return std::string(windowManagerName(row.param));
                          });

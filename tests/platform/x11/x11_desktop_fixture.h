@@ -17,6 +17,8 @@ protected:
 
     void SetUp() override {
         const std::string problem = server.prepare(windowManager());
+        if (!problem.empty() && desktopWindowManager(windowManager()))
+            GTEST_SKIP() << problem;
         ASSERT_TRUE(problem.empty()) << problem;
         client = std::make_unique<X11TestClient>(server.display());
         desktop = std::make_unique<X11DesktopWindows>(server.display());
@@ -53,6 +55,14 @@ protected:
             break;
         case WindowManager::Twm:
             EXPECT_TRUE(eventually([&] { return client->parent(window) != client->root(); }));
+            break;
+        default:
+            EXPECT_TRUE(eventually([&] {
+                return xvfb_detail::listHolds(client->xcb(), client->root(), "_NET_CLIENT_LIST",
+                                              window) ||
+                       xvfb_detail::listHolds(client->xcb(), client->root(),
+                                              "_NET_CLIENT_LIST_STACKING", window);
+            }));
             break;
         }
         std::optional<WindowRect> previous;

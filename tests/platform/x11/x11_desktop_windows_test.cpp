@@ -1,4 +1,3 @@
-#include "platform/x11/compound_text.h"
 #include "x11_desktop_fixture.h"
 
 #include <QCoreApplication>
@@ -95,8 +94,8 @@ TEST_P(X11Desktop, MarkingATitleIsSeenByOtherClientsAndLeavesTheWindowInPlace) {
     EXPECT_EQ(client->property(window, client->atom("_NET_WM_NAME")),
               std::make_pair(client->atom("UTF8_STRING"), marked.toUtf8()));
     const auto [legacyType, legacyBytes] = client->property(window, XCB_ATOM_WM_NAME);
-    EXPECT_EQ(legacyType, client->atom("COMPOUND_TEXT"));
-    EXPECT_EQ(decodeCompoundText(legacyBytes), marked);
+    EXPECT_EQ(legacyType, client->atom("UTF8_STRING"));
+    EXPECT_EQ(QString::fromUtf8(legacyBytes), marked);
     EXPECT_EQ(walkOf({window}).value(0).title, marked);
 
     ASSERT_TRUE(desktop->setWindowTitle(window, QStringLiteral("WinCIM  Kosten 12,50 DM")));
@@ -351,8 +350,11 @@ TEST_P(X11TitleMarking, WritesOnlyWhatTheClientUsesAndOnlyTitlesReadWhole) {
         EXPECT_EQ(QString::fromUtf8(netAfter.second), title + costText);
     else
         EXPECT_EQ(netAfter, netBefore);
+    // The cost's "€" is not Latin-1: whatever type the client writes, the
+    // window managers read UTF-8.
     if (row.wmNameWritten)
-        EXPECT_NE(wmAfter, wmBefore);
+        EXPECT_EQ(wmAfter,
+                  std::make_pair(client->atom("UTF8_STRING"), (title + costText).toUtf8()));
     else
         EXPECT_EQ(wmAfter, wmBefore);
     EXPECT_EQ(desktop->windowTitle(window), row.rewritten ? title + costText : title);
@@ -425,6 +427,28 @@ INSTANTIATE_TEST_SUITE_P(
                               false}),
     [](const testing::TestParamInfo<TitleCase>& row) { return row.param.name; });
 
+// Top of Desk where the window manager keeps a window above the others on
+// request; sway keeps no X11 window on top, and the desktop says so.
+class X11DesktopKeepingOnTop : public X11Desktop {};
+
+TEST_P(X11DesktopKeepingOnTop, TheWindowStaysAboveAnActivatedOneWhereTheDesktopCanHoldIt) {
+    const xcb_window_t ours = mappedWindow(QStringLiteral("Tarvio"), 400, 300);
+    if (GetParam() == WindowManager::Sway) {
+        EXPECT_FALSE(desktop->canKeepOnTop());
+        return;
+    }
+    EXPECT_TRUE(desktop->canKeepOnTop());
+    ASSERT_TRUE(desktop->setTopmost(ours, true));
+    EXPECT_TRUE(eventually([&] { return hasAbove(ours); }));
+    const xcb_window_t other = mappedWindow(QStringLiteral("Other"), 420, 320);
+    ASSERT_TRUE(desktop->activateWindowByTitle(QStringLiteral("Other")));
+    EXPECT_TRUE(eventually([&] { return desktop->activeWindow() == other; }));
+    EXPECT_EQ(idsOf(walkOf({ours, other})).front(), ours);
+
+    ASSERT_TRUE(desktop->setTopmost(ours, false));
+    EXPECT_TRUE(eventually([&] { return !hasAbove(ours); }));
+}
+
 std::string nameOf(const testing::TestParamInfo<WindowManager>& row) {
     return windowManagerName(row.param);
 }
@@ -433,9 +457,16 @@ INSTANTIATE_TEST_SUITE_P(Desktop, X11Desktop,
                          testing::Values(WindowManager::None, WindowManager::Openbox), nameOf);
 INSTANTIATE_TEST_SUITE_P(Desktop, X11DesktopRaisingByItself,
                          testing::Values(WindowManager::None, WindowManager::Twm), nameOf);
+INSTANTIATE_TEST_SUITE_P(Desktop, X11DesktopKeepingOnTop,
+                         testing::Values(WindowManager::Openbox, WindowManager::Mutter,
+                                         WindowManager::Kwin, WindowManager::Xfwm4,
+                                         WindowManager::Sway),
+                         nameOf);
 INSTANTIATE_TEST_SUITE_P(Desktop, X11DesktopOnEveryWindowManager,
                          testing::Values(WindowManager::None, WindowManager::Openbox,
-                                         WindowManager::Dwm, WindowManager::Twm),
+                                         WindowManager::Dwm, WindowManager::Twm,
+                                         WindowManager::Mutter, WindowManager::Kwin,
+                                         WindowManager::Xfwm4, WindowManager::Sway),
                          nameOf);
 
 } // namespace

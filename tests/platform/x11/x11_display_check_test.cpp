@@ -49,4 +49,24 @@ TEST_F(DisplayEnvironment, IsEmptyWhereTheDisplayAnswers) {
     EXPECT_EQ(x11UnavailableMessage(), QString());
 }
 
+// A Wayland session's own windows are never metered: that is said there only.
+TEST_F(DisplayEnvironment, TheWaylandNoticeIsForAWaylandSessionOnly) {
+    EXPECT_EQ(waylandSessionNotice(), QString());
+    qputenv("WAYLAND_DISPLAY", "wayland-0");
+    EXPECT_EQ(waylandSessionNotice(),
+              QStringLiteral("This is a Wayland session: Tarvio meters only the client programs "
+                             "whose windows are shown through XWayland. A program running as a "
+                             "native Wayland window is not metered, and its connect time is not "
+                             "counted."));
+}
+
+// Whatever the session asks of Qt, the program's own windows are X11 windows.
+TEST_F(DisplayEnvironment, TheProgramsOwnWindowsAreAlwaysX11Windows) {
+    const QByteArray saved = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "wayland");
+    useX11ForOwnWindows();
+    EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray("xcb"));
+    restore("QT_QPA_PLATFORM", saved);
+}
+
 } // namespace

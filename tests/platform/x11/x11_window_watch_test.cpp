@@ -157,6 +157,9 @@ protected:
 
     void changeAndWalk(bool pausedBeforeTheChange) {
         const ChangeCase& row = std::get<0>(GetParam());
+        if (windowManager() == WindowManager::Sway &&
+            row.name == "WindowManagerEndedThenAWindowShown")
+            GTEST_SKIP() << "XWayland ends with sway";
         TestWindows windows = made();
         ASSERT_TRUE(eventually([&] { return seenOf(windows) == unchanged(windows); }));
         if (pausedBeforeTheChange)
@@ -183,12 +186,14 @@ std::string nameOf(const testing::TestParamInfo<std::tuple<ChangeCase, WindowMan
     return std::get<0>(row.param).name + "_" + windowManagerName(std::get<1>(row.param));
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, X11WindowWatch,
-                         testing::Combine(testing::ValuesIn(changeCases),
-                                          testing::Values(WindowManager::None,
-                                                          WindowManager::Openbox,
-                                                          WindowManager::Dwm, WindowManager::Twm)),
-                         nameOf);
+INSTANTIATE_TEST_SUITE_P(
+    Changes, X11WindowWatch,
+    testing::Combine(testing::ValuesIn(changeCases),
+                     testing::Values(WindowManager::None, WindowManager::Openbox,
+                                     WindowManager::Dwm, WindowManager::Twm, WindowManager::Mutter,
+                                     WindowManager::Kwin, WindowManager::Xfwm4,
+                                     WindowManager::Sway)),
+    nameOf);
 
 uint32_t allEventMasks(X11TestClient& client, xcb_window_t window) {
     xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -116,7 +117,16 @@ inline size_t rootChildCount(xcb_connection_t* connection, xcb_window_t root) {
 
 // openbox keeps the stacking list of EWMH; dwm announces itself but keeps only the
 // client list; twm knows nothing of EWMH and puts every window into a frame.
-enum class WindowManager { None, Openbox, Dwm, Twm };
+// The desktops' own: GNOME's mutter, KDE's kwin_x11 and Xfce's xfwm4, each on
+// a session bus of its own; sway, a Wayland compositor whose X11 windows are
+// XWayland's, run headless by an unprivileged user (it refuses root).
+enum class WindowManager { None, Openbox, Dwm, Twm, Mutter, Kwin, Xfwm4, Sway };
+
+// The window managers that a machine may lack: a test skips, with the reason,
+// where one of them cannot start.
+inline bool desktopWindowManager(WindowManager windowManager) {
+    return windowManager >= WindowManager::Mutter;
+}
 
 inline const char* windowManagerName(WindowManager windowManager) {
     switch (windowManager) {
@@ -128,6 +138,14 @@ inline const char* windowManagerName(WindowManager windowManager) {
         return "dwm";
     case WindowManager::Twm:
         return "twm";
+    case WindowManager::Mutter:
+        return "mutter";
+    case WindowManager::Kwin:
+        return "kwin";
+    case WindowManager::Xfwm4:
+        return "xfwm4";
+    case WindowManager::Sway:
+        return "sway";
     }
     return "";
 }
@@ -152,13 +170,60 @@ public:
         close(pipeFds[0]);
     }
     ~XvfbServer() {
+        for (pid_t& helper : helpers_)
+            xvfb_detail::stop(helper);
         xvfb_detail::stop(windowManager_);
+        xvfb_detail::stop(sessionBus_);
         xvfb_detail::stop(server_);
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_);
     }
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
 
+    // Under sway, XWayland's display.
     const QByteArray& display() const { return display_; }
+    // Where the window manager runs with a session bus of its own, its address.
+    const std::string& sessionBus() const { return sessionBusAddress_; }
+    // Lines added to sway's configuration; set before prepare.
+    void addSwayConfiguration(const std::string& line) { swayLines_ += line + "\n"; }
+    // The desktop's own settings folder (XDG_CONFIG_HOME), where it has one.
+    std::string configFolder() const {
+        return folder_.empty() ? std::string() : folder_ + "/config";
+    }
+    // sway's IPC socket, for swaymsg.
+    std::string swaySocket() const {
+        if (folder_.empty())
+            return {};
+        for (const auto& entry : std::filesystem::directory_iterator(folder_ + "/runtime"))
+            if (entry.path().filename().string().rfind("sway-ipc.", 0) == 0)
+                return entry.path().string();
+        return {};
+    }
+
+    // sway's Wayland socket, by its full path.
+    std::string waylandSocket() const {
+        if (folder_.empty())
+            return {};
+        for (const auto& entry : std::filesystem::directory_iterator(folder_ + "/runtime")) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("wayland-", 0) == 0 && name.find('.') == std::string::npos)
+                return entry.path().string();
+        }
+        return {};
+    }
+
+    // Starts a program beside the window manager, on its display and session
+    // bus (a panel, say); it ends with the server, or when stopped.
+    pid_t startBeside(const std::vector<std::string>& arguments) {
+        helpers_.push_back(xvfb_detail::spawn(arguments, sessionEnvironment()));
+        return helpers_.back();
+    }
+    void stopBeside(pid_t pid) {
+        for (pid_t& helper : helpers_)
+            if (helper == pid)
+                xvfb_detail::stop(helper);
+    }
 
     // Ends the window manager as a user would, leaving its windows' property
     // values on the root behind.
@@ -179,8 +244,26 @@ public:
     // over the mapping of new windows, so a probe window has to show up as
     // managed (listed, or framed by twm, which announces nothing).
     bool startWindowManager(WindowManager windowManager) {
+        if (windowManager == WindowManager::Sway && !startSway())
+            return false;
+        if (windowManager >= WindowManager::Mutter && windowManager <= WindowManager::Xfwm4 &&
+            !startSessionBus())
+            return false;
         const std::string display = "DISPLAY=" + display_.toStdString();
         switch (windowManager) {
+        case WindowManager::Mutter:
+            windowManager_ = xvfb_detail::spawn({"mutter", "--x11", "--replace", "--sm-disable"},
+                                                sessionEnvironment());
+            break;
+        case WindowManager::Kwin:
+            windowManager_ = xvfb_detail::spawn({"kwin_x11", "--replace"}, sessionEnvironment());
+            break;
+        case WindowManager::Xfwm4:
+            windowManager_ = xvfb_detail::spawn({"xfwm4", "--replace", "--compositor=off"},
+                                                sessionEnvironment());
+            break;
+        case WindowManager::Sway:
+            break;
         case WindowManager::Openbox:
             windowManager_ = xvfb_detail::spawn({"openbox", "--sm-disable"}, {display});
             break;
@@ -202,8 +285,13 @@ public:
         const auto managed = [&](xcb_window_t window) {
             switch (windowManager) {
             case WindowManager::Openbox:
+            case WindowManager::Sway:
                 return xvfb_detail::listHolds(connection, root, "_NET_CLIENT_LIST_STACKING",
                                               window);
+            // xfwm4 writes its stacking list only once it restacks.
+            case WindowManager::Mutter:
+            case WindowManager::Kwin:
+            case WindowManager::Xfwm4:
             case WindowManager::Dwm:
                 return xvfb_detail::listHolds(connection, root, "_NET_CLIENT_LIST", window);
             default:
@@ -258,6 +346,104 @@ public:
     }
 
 private:
+    std::vector<std::string> sessionEnvironment() const {
+        std::vector<std::string> environment{"DISPLAY=" + display_.toStdString(),
+                                             "QT_QPA_PLATFORM=xcb"};
+        if (!sessionBusAddress_.empty())
+            environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + sessionBusAddress_);
+        if (const std::string wayland = waylandSocket(); !wayland.empty())
+            environment.push_back("WAYLAND_DISPLAY=" + wayland);
+        if (!folder_.empty()) {
+            environment.push_back("XDG_RUNTIME_DIR=" + folder_ + "/runtime");
+            environment.push_back("XDG_CONFIG_HOME=" + folder_ + "/config");
+            environment.push_back("XDG_CACHE_HOME=" + folder_ + "/cache");
+            environment.push_back("HOME=" + folder_);
+        }
+        return environment;
+    }
+
+    // A folder of the desktop's own: its runtime folder, its settings, its bus.
+    bool makeFolder() {
+        if (!folder_.empty())
+            return true;
+        char name[] = "/tmp/tarvio-desktop-XXXXXX";
+        if (!mkdtemp(name))
+            return false;
+        folder_ = name;
+        for (const char* sub : {"/runtime", "/config", "/cache"})
+            std::filesystem::create_directory(folder_ + sub);
+        std::filesystem::permissions(folder_ + "/runtime", std::filesystem::perms::owner_all);
+        return true;
+    }
+
+    bool startSessionBus() {
+        if (!makeFolder())
+            return false;
+        sessionBusAddress_ = "unix:path=" + folder_ + "/bus";
+        sessionBus_ = xvfb_detail::spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                          "--address=" + sessionBusAddress_},
+                                         {});
+        for (int i = 0; i < 250 && sessionBus_ > 0; ++i) {
+            if (std::filesystem::exists(folder_ + "/bus"))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    // sway, headless, as an unprivileged user where we are root: XWayland then
+    // lets root in by name, and says which display it is.
+    bool startSway() {
+        if (!makeFolder())
+            return false;
+        const bool root = geteuid() == 0;
+        const std::string displayFile = folder_ + "/display";
+        const std::string config = folder_ + "/config/sway";
+        {
+            FILE* file = fopen(config.c_str(), "w");
+            if (!file)
+                return false;
+            fprintf(file, "xwayland enable\n%sexec sh -c '%s echo \"$DISPLAY\" > %s'\n",
+                    swayLines_.c_str(), root ? "xhost +si:localuser:root >/dev/null 2>&1;" : "",
+                    displayFile.c_str());
+            fclose(file);
+        }
+        std::vector<std::string> command{"sway", "-c", config};
+        if (root) {
+            constexpr uid_t nobody = 65534;
+            std::filesystem::permissions(folder_, std::filesystem::perms::owner_all |
+                                                      std::filesystem::perms::others_exec |
+                                                      std::filesystem::perms::others_read);
+            std::filesystem::permissions(config, std::filesystem::perms::owner_all |
+                                                     std::filesystem::perms::others_read);
+            if (chown(displayFile.substr(0, displayFile.rfind('/')).c_str(), nobody, nobody) ||
+                chown((folder_ + "/runtime").c_str(), nobody, nobody))
+                return false;
+            command.insert(command.begin(),
+                           {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+        }
+        windowManager_ = xvfb_detail::spawn(
+            command, {"WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman",
+                      "XDG_RUNTIME_DIR=" + folder_ + "/runtime", "HOME=" + folder_,
+                      "PATH=/usr/local/bin:/usr/bin:/bin", "WAYLAND_DISPLAY=", "DISPLAY="});
+        for (int i = 0; i < 500 && windowManager_ > 0; ++i) {
+            std::string shown;
+            if (FILE* file = fopen(displayFile.c_str(), "r")) {
+                char line[64] = {};
+                if (fgets(line, sizeof line, file))
+                    shown = line;
+                fclose(file);
+            }
+            if (!shown.empty() && shown.back() == '\n') {
+                shown.pop_back();
+                display_ = QByteArray::fromStdString(shown);
+                return !display_.isEmpty();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
     // Xvfb writes the display number it chose to the descriptor, then a newline.
     static QByteArray readDisplay(int fd) {
         QByteArray number;
@@ -279,5 +465,10 @@ private:
 
     pid_t server_ = 0;
     pid_t windowManager_ = 0;
+    pid_t sessionBus_ = 0;
+    std::vector<pid_t> helpers_;
+    std::string folder_;
+    std::string sessionBusAddress_;
+    std::string swayLines_;
     QByteArray display_;
 };

@@ -58,7 +58,8 @@ QChartView* chartView(const QString& name, QWidget* parent) {
     auto* view = new QChartView(parent);
     view->setObjectName(name);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(180);
+    // Below this the axis labels of a month's days run into each other.
+    view->setMinimumSize(380, 180);
     return view;
 }
 
@@ -112,6 +113,10 @@ void HistoryWindow::buildWidgets() {
     views->insertTab(YearTab, yearView, tr("&Year"));
     connectionsView = new ConnectionsView(locale_, this);
     views->insertTab(ConnectionsTab, connectionsView, tr("Co&nnections"));
+    // Every tab shows whatever the width: the window's minimum, which tiling
+    // window managers keep to, makes room for all of them.
+    views->setUsesScrollButtons(false);
+    monthList->setMinimumWidth(260);
 
     exportButton = new QPushButton(tr("&Export CSV…"), this);
     exportButton->setObjectName(QStringLiteral("exportCsv"));
