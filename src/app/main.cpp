@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QFileInfo>
 #include <QSessionManager>
 #include <QTimer>
 #include <cstdio>
@@ -102,7 +103,8 @@ int main(int argc, char* argv[]) {
 
     ProgramWindows windows(services, platform.settings(), SessionAutostart());
     CheckpointKeeper keeper(checkpoint);
-    keepPeriodInCheckpoint(windows, keeper, recovery);
+    const QString checkpointFolder = QFileInfo(checkpoint.path()).absolutePath();
+    keepPeriodInCheckpoint(windows, keeper, recovery, checkpointFolder);
     QObject::connect(&windows, &ProgramWindows::programEnded, &app,
                      [] { QCoreApplication::exit(0); });
 
@@ -129,6 +131,10 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(0, &windows, [&] {
         TrayAndAlertsSetup setup;
         setup.withTray = TrayIcon::available();
+        setup.warnings = [&keeper, checkpointFolder] {
+            return keeper.failing() ? QStringList{checkpointFailureLine(checkpointFolder)}
+                                    : QStringList();
+        };
         trayAndAlerts = std::make_unique<TrayAndAlerts>(windows, alertsGiven, std::move(setup));
     });
     const int exitCode = QApplication::exec();

@@ -19,6 +19,7 @@ TrayAndAlerts::TrayAndAlerts(ProgramWindows& windows, StateFile& alertMemory,
       menuSeparator_(new QAction(this)),
       notifications_(setup.bus ? *setup.bus : QDBusConnection::sessionBus()) {
     windowStillThere_ = &window_;
+    warnings_ = std::move(setup.warnings);
     lastTotalSeconds_ = windows.meter.totalConnectSeconds;
     budgetAction_->setObjectName(QStringLiteral("budgetAction"));
     connect(budgetAction_, &QAction::triggered, this, [this] { budgetWindow().showLoaded(); });
@@ -152,6 +153,8 @@ void TrayAndAlerts::refreshTray() {
     figures.monthToDate = watch_.monthToDate().figures(day).monthToDate();
     figures.monthToDateSeconds = watch_.monthToDate().connectSeconds(day);
     figures.budgetHundredths = budget_.budgetHundredths;
+    if (warnings_)
+        figures.warnings = warnings_();
     tray_->showState(figures.state, trayToolTip(figures, services_.formats));
     tray_->setPauseText(pauseCaption);
     tray_->setMainWindowShown(window_.isVisible() && !window_.isMinimized());

@@ -3,16 +3,18 @@
 void CheckpointKeeper::keep(const PeriodCheckpoint& period) {
     if (!period.holdsCosts()) {
         discard();
+        failing_ = false; // nothing is at risk
         return;
     }
     if (written_ == period)
         return;
     // A failed write leaves the previous checkpoint; the next tick tries again.
-    if (file_.replace(checkpointText(period))) {
+    failing_ = !file_.replace(checkpointText(period));
+    if (failing_) {
+        written_.reset();
+    } else {
         written_ = period;
         mayExist_ = true;
-    } else {
-        written_.reset();
     }
 }
 

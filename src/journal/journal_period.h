@@ -1,5 +1,7 @@
 #pragma once
 
+#include "journal/journal_append.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -18,6 +20,9 @@ struct JournalPeriod {
     // The period's line has been written by a save and nothing has been
     // counted since: a change of day then has no line of its own to write.
     bool savedSinceLastCount = false;
+    // Keeps each append on record until it is made (the checkpoint); the
+    // lines and counters then already stand as after the append.
+    BeforeAppend beforeAppend;
 
     bool hasWaitingLines() const { return !waitingLines.isEmpty(); }
 };

@@ -69,6 +69,12 @@ public:
         into = QString::fromUtf8(fields_.take(key));
         return true;
     }
+    bool bytes(const QByteArray& key, QByteArray& into) {
+        if (!fields_.contains(key))
+            return false;
+        into = fields_.take(key);
+        return true;
+    }
     bool number(const QByteArray& key, qint64& into, qint64 lowest, qint64 highest) {
         bool ok = false;
         into = fields_.take(key).toLongLong(&ok);
@@ -85,6 +91,7 @@ public:
         into = fields_.take(key).toDouble(&ok);
         return ok && into >= 0;
     }
+    bool has(const QByteArray& key) const { return fields_.contains(key); }
     bool allUsed() const { return fields_.isEmpty(); }
     QList<QByteArray> waitingLines() const { return waitingLines_; }
 
@@ -92,6 +99,23 @@ private:
     QMap<QByteArray, QByteArray> fields_;
     QList<QByteArray> waitingLines_;
 };
+
+// The keys of a pending append, all there or none (but the archive).
+bool readPendingAppend(Reader& reader, std::optional<PendingAppend>& into) {
+    if (!reader.has("pendingJournal"))
+        return !reader.has("pendingOffset") && !reader.has("pendingBytes") &&
+               !reader.has("pendingArchive");
+    PendingAppend pending;
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    const bool complete = reader.text("pendingJournal", pending.journalPath) &&
+                          reader.number("pendingOffset", pending.sizeBefore, 0, most) &&
+                          reader.bytes("pendingBytes", pending.bytes) && !pending.bytes.isEmpty();
+    if (reader.has("pendingArchive"))
+        reader.text("pendingArchive", pending.archivePath);
+    if (complete)
+        into = pending;
+    return complete;
+}
 
 } // namespace
 
@@ -115,6 +139,13 @@ QByteArray checkpointText(const PeriodCheckpoint& checkpoint) {
     writer.add("totalCostText", checkpoint.texts.totalCostText);
     for (const QByteArray& line : checkpoint.waitingLines)
         writer.add(waitingLineKey, line);
+    if (const std::optional<PendingAppend>& pending = checkpoint.pendingAppend) {
+        writer.add("pendingJournal", pending->journalPath);
+        writer.add("pendingOffset", pending->sizeBefore);
+        writer.add("pendingBytes", pending->bytes);
+        if (!pending->archivePath.isEmpty())
+            writer.add("pendingArchive", pending->archivePath);
+    }
     return writer.finish();
 }
 
@@ -140,7 +171,8 @@ std::optional<PeriodCheckpoint> parseCheckpoint(const QByteArray& text) {
         reader.amount("basicHighCost", counters.basicHighCost) &&
         reader.text("highTimeText", checkpoint.texts.highTimeText) &&
         reader.text("lowTimeText", checkpoint.texts.lowTimeText) &&
-        reader.text("totalCostText", checkpoint.texts.totalCostText) && reader.allUsed();
+        reader.text("totalCostText", checkpoint.texts.totalCostText) &&
+        readPendingAppend(reader, checkpoint.pendingAppend) && reader.allUsed();
     checkpoint.tickTime = QDateTime::fromString(tick, tickFormat);
     if (!complete || !checkpoint.tickTime.isValid())
         return std::nullopt;

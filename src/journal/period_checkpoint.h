@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/journal_append.h"
 #include "journal/period_counters.h"
 
 #include <QByteArray>
@@ -23,9 +24,15 @@ struct PeriodCheckpoint {
     // Lines of earlier periods that the journal refused, oldest first; they
     // go out before the period's own line.
     QList<QByteArray> waitingLines;
+    // An append under way when the checkpoint was written. The counters and
+    // waiting lines are those after it: its line is no longer among them.
+    std::optional<PendingAppend> pendingAppend;
 
-    // Something that closing would write: costs of the period or waiting lines.
-    bool holdsCosts() const { return counters.costsWaiting() || !waitingLines.isEmpty(); }
+    // Something that closing would write: costs of the period or waiting
+    // lines, or an append that may not have been made.
+    bool holdsCosts() const {
+        return counters.costsWaiting() || !waitingLines.isEmpty() || pendingAppend.has_value();
+    }
     bool operator==(const PeriodCheckpoint&) const = default;
 };
 
@@ -33,7 +40,9 @@ struct PeriodCheckpoint {
 inline const QByteArray checkpointFormatLine = QByteArrayLiteral("tarvio-period-checkpoint 1");
 
 // A small text file: the format line, one "key value" line per field with
-// the value percent-encoded, and a SHA-256 of all of it as the last line.
+// the value percent-encoded (the keys of a pending append only while there is
+// one, so that a checkpoint without one reads as before), and a SHA-256 of all of it as the last
+// line.
 QByteArray checkpointText(const PeriodCheckpoint& checkpoint);
 // Nothing when the text is not a whole, unchanged checkpoint of this format.
 std::optional<PeriodCheckpoint> parseCheckpoint(const QByteArray& text);

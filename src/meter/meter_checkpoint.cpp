@@ -14,3 +14,12 @@ PeriodCheckpoint meterCheckpoint(const MeterState& state, const QDateTime& now) 
     checkpoint.waitingLines = state.journal.waitingLines;
     return checkpoint;
 }
+
+BeforeAppend checkpointEachAppend(CheckpointKeeper& keeper, const MeterState& state,
+                                  const Clock& clock) {
+    return [&keeper, &state, &clock](const PendingAppend& pending) {
+        PeriodCheckpoint checkpoint = meterCheckpoint(state, clock.now());
+        checkpoint.pendingAppend = pending;
+        keeper.keep(checkpoint);
+    };
+}

@@ -32,7 +32,10 @@ QString trayToolTip(const TrayFigures& figures, const Formats& formats) {
     if (figures.budgetHundredths)
         monthLine +=
             QStringLiteral(" of %1").arg(formats.currency(double(*figures.budgetHundredths) / 100));
-    return QStringLiteral("Tarvio: %1\nThis period %2 in %3\n%4")
-        .arg(stateText(figures.state), openCost, formats.duration(figures.openPeriodSeconds),
-             monthLine);
+    QString tip = QStringLiteral("Tarvio: %1\nThis period %2 in %3\n%4")
+                      .arg(stateText(figures.state), openCost,
+                           formats.duration(figures.openPeriodSeconds), monthLine);
+    for (const QString& warning : figures.warnings)
+        tip += u'\n' + warning;
+    return tip;
 }

@@ -3,6 +3,7 @@
 #include "platform/formats.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Whether the meter counts: on while its timer runs, paused after the user's
@@ -19,6 +20,7 @@ struct TrayFigures {
     double monthToDate = 0;
     qint64 monthToDateSeconds = 0;
     std::optional<qint64> budgetHundredths;
+    QStringList warnings; // each a line of its own, last
 };
 
 QString trayToolTip(const TrayFigures& figures, const Formats& formats);

@@ -241,6 +241,7 @@ TEST_F(SavingAndLeavingTest, ThePeriodIsSettledBeforeTheSettingsAreWritten) {
     EXPECT_EQ(settled, QStringList{QString()});
 
     settled.clear();
+    countSomething(); // the written line took the counters along
     files.failingPaths << journal;
     EXPECT_EQ(leave(LeaveWay::FromOutside), LeaveOutcome::LeaveUnwritten);
     dialogs.answers = {false, false}; // keep the costs; then: do not leave without them

@@ -196,9 +196,9 @@ TEST_P(EarlierPeriod, LandsOnceWhereTheJournalsRulesPutIt) {
     journal().startJournalPeriod(clock.now().date());
     meter(3);
     stateFile.contents = checkpointText(checkpoint());
-    const QByteArray recoveredLine =
-        journalLine(JournalPeriod{state->journal.journalDate, 0, 0, clock.now().time(), {}},
-                    formats, state->journalTexts());
+    const QByteArray recoveredLine = journalLine(
+        JournalPeriod{state->journal.journalDate, 0, 0, clock.now().time(), {}, false, {}}, formats,
+        state->journalTexts());
 
     Disk disk;
     recover(disk);

@@ -30,7 +30,8 @@ std::pair<QString, QString> splitPattern(const QString& pattern) {
 
 } // namespace
 
-PosixFileSystem::PosixFileSystem(DosPaths paths) : paths_(std::move(paths)) {}
+PosixFileSystem::PosixFileSystem(DosPaths paths, LockWaits lockWaits)
+    : paths_(std::move(paths)), lockWaits_(lockWaits) {}
 
 bool PosixFileSystem::appendLine(const QString& path, const QByteArray& line) {
     const QString native = paths_.toNative(path);
@@ -49,6 +50,57 @@ bool PosixFileSystem::appendLine(const QString& path, const QByteArray& line) {
     if (!written && sized)
         (void)::ftruncate(fd, before.st_size);
     return ::close(fd) == 0 && written;
+}
+
+JournalLock PosixFileSystem::lockJournal(const QString& path) {
+    const QString native = paths_.toNative(path);
+    if (native.isEmpty())
+        return {};
+    const QFileInfo journal(native);
+    const QString lockPath =
+        journal.path() + QStringLiteral("/.") + journal.fileName() + QStringLiteral(".lock");
+    return takeLockFile(nativeBytes(lockPath), lockWaits_);
+}
+
+std::optional<qint64> PosixFileSystem::fileSize(const QString& path) {
+    const QString native = paths_.toNative(path);
+    if (native.isEmpty())
+        return std::nullopt;
+    const int fd = openRegularFile(native, O_RDONLY);
+    if (fd < 0)
+        return errno == ENOENT ? std::optional<qint64>(0) : std::nullopt;
+    struct stat status {};
+    const bool sized = ::fstat(fd, &status) == 0;
+    ::close(fd);
+    return sized ? std::optional<qint64>(status.st_size) : std::nullopt;
+}
+
+std::optional<QByteArray> PosixFileSystem::readAt(const QString& path, qint64 offset,
+                                                  qint64 length) {
+    const QString native = paths_.toNative(path);
+    if (native.isEmpty() || offset < 0 || length < 0)
+        return std::nullopt;
+    const int fd = openRegularFile(native, O_RDONLY);
+    if (fd < 0)
+        return errno == ENOENT ? std::optional<QByteArray>(QByteArray()) : std::nullopt;
+    QByteArray bytes(length, Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < length) {
+        const ssize_t read =
+            ::pread(fd, bytes.data() + got, std::size_t(length - got), off_t(offset + got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (read == 0)
+            break;
+        got += read;
+    }
+    ::close(fd);
+    bytes.truncate(got);
+    return bytes;
 }
 
 bool PosixFileSystem::renameFile(const QString& from, const QString& to) {
