@@ -112,6 +112,8 @@ public:
     bool askYesNo(const QString& text, const QString& title, DefaultAnswer defaultAnswer) override {
         shown << describe(QStringLiteral("ask"), text, title, Icon::Question);
         defaults << defaultAnswer;
+        if (whileAsking)
+            whileAsking();
         return answers.isEmpty() ? answerYes : answers.takeFirst();
     }
     static QString describe(const QString& kind, const QString& text, const QString& title,
@@ -125,8 +127,9 @@ public:
     bool answerYes = true;
     QList<bool> answers; // taken first, before answerYes
     QStringList shown;
-    QList<DefaultAnswer> defaults;    // of each question asked
-    std::function<void()> whileShown; // runs while a message waits for the user
+    QList<DefaultAnswer> defaults;     // of each question asked
+    std::function<void()> whileShown;  // runs while a message waits for the user
+    std::function<void()> whileAsking; // runs while a question waits for the user
 };
 
 // Files held in memory, keyed by the program's path as given.

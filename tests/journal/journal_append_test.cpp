@@ -1,0 +1,120 @@
+#include "fakes/fake_platform.h"
+#include "fakes/qt_printers.h"
+#include "journal/journal_append.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace {
+
+const QString journalPath = QStringLiteral("c:\\data\\cost.tvc");
+const QByteArray line = QByteArrayLiteral("22.12.26\t18:00:00\t00:01:00\t00:00:00\t0,66 €\r\n");
+
+struct JournalEnd {
+    const char* name;
+    std::optional<QByteArray> before; // none: no journal yet
+    QByteArray written;               // what the append adds
+};
+
+void PrintTo(const JournalEnd& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ALineAfter : public testing::TestWithParam<JournalEnd> {};
+
+// A last line without its break (edited by hand, cut off by a full disk)
+// would glue onto the new one, and both would be unreadable.
+TEST_P(ALineAfter, NeverGluesOntoTheLastLine) {
+    FakeFileSystem files;
+    if (GetParam().before)
+        files.files[journalPath] = *GetParam().before;
+    std::optional<PendingAppend> told;
+    const BeforeAppend record = [&](const PendingAppend& pending) {
+        EXPECT_EQ(files.files.value(journalPath), GetParam().before.value_or(QByteArray()))
+            << "recorded before a byte is written";
+        told = pending;
+    };
+
+    EXPECT_EQ(appendJournalLine(files, journalPath, line, record), AppendOutcome::Written);
+    const QByteArray before = GetParam().before.value_or(QByteArray());
+    EXPECT_EQ(files.files.value(journalPath), before + GetParam().written);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(*told, (PendingAppend{journalPath, before.size(), GetParam().written, QString()}));
+    EXPECT_EQ(pendingLine(*told), line);
+    EXPECT_EQ(findPendingAppend(files, *told), PendingPlace::InJournal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journals, ALineAfter,
+    ::testing::Values(JournalEnd{"NoJournal", std::nullopt, line},
+                      JournalEnd{"AnEmptyJournal", QByteArray(), line},
+                      JournalEnd{"AWholeLine", "21.12.26\tx\r\n", line},
+                      JournalEnd{"ALineEndingInALineFeedAlone", "21.12.26\tx\n", line},
+                      JournalEnd{"ALineWithoutItsBreak", "21.12.26\tx", "\r\n" + line},
+                      JournalEnd{"ALineCutAfterItsCarriageReturn", "21.12.26\tx\r", "\r\n" + line}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A share that fixes the append offset at opening lets a second writer's
+// line take the place of ours: the check after the append finds it missing.
+class LosingShare : public FakeFileSystem {
+public:
+    bool appendLine(const QString& path, const QByteArray& bytes) override {
+        if (linesToLose > 0) {
+            --linesToLose;
+            const QByteArray other = QByteArray("22.12.26\tother\r\n").leftJustified(bytes.size());
+            files[path] += other.left(bytes.size());
+            return true;
+        }
+        return FakeFileSystem::appendLine(path, bytes);
+    }
+    int linesToLose = 0;
+};
+
+TEST(JournalAppend, ALineThatVanishedIsAppendedAgainEachTryOnRecord) {
+    LosingShare files;
+    files.linesToLose = 1;
+    QList<PendingAppend> told;
+    const BeforeAppend record = [&](const PendingAppend& pending) { told << pending; };
+
+    EXPECT_EQ(appendJournalLine(files, journalPath, line, record), AppendOutcome::Written);
+    EXPECT_EQ(files.files.value(journalPath).count(line), 1);
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_EQ(told[1].sizeBefore, line.size()) << "the second try at the new end";
+    EXPECT_EQ(findPendingAppend(files, told[1]), PendingPlace::InJournal);
+    EXPECT_EQ(findPendingAppend(files, told[0]), PendingPlace::Missing);
+}
+
+TEST(JournalAppend, ALineLostOnEveryTryFailsAndIsNeverTriedForever) {
+    LosingShare files;
+    files.linesToLose = 100;
+    int tries = 0;
+    EXPECT_EQ(appendJournalLine(files, journalPath, line, [&](const PendingAppend&) { ++tries; }),
+              AppendOutcome::Failed);
+    EXPECT_EQ(tries, 3);
+}
+
+TEST(JournalAppend, ALockHeldElsewhereWritesNothing) {
+    FakeFileSystem files;
+    files.lockBusy = true;
+    bool told = false;
+    EXPECT_EQ(
+        appendJournalLine(files, journalPath, line, [&](const PendingAppend&) { told = true; }),
+        AppendOutcome::Busy);
+    EXPECT_FALSE(told);
+    EXPECT_FALSE(files.files.contains(journalPath));
+}
+
+TEST(JournalAppend, APendingAppendIsFoundInTheArchiveTheJournalWasRenamedTo) {
+    FakeFileSystem files;
+    const QString archive = QStringLiteral("c:\\data\\cost127.tvc");
+    const PendingAppend pending{journalPath, 5, line, archive};
+    files.files[archive] = "abcd\n" + line;
+    EXPECT_EQ(findPendingAppend(files, pending), PendingPlace::InArchive);
+    files.files[journalPath] = "abcd\n";
+    files.files.remove(archive);
+    EXPECT_EQ(findPendingAppend(files, pending), PendingPlace::Missing);
+    files.files[journalPath] = "abcd\n" + line.left(10);
+    EXPECT_EQ(findPendingAppend(files, pending), PendingPlace::Missing) << "half a line is none";
+}
+
+} // namespace
