@@ -155,6 +155,8 @@ void TrayAndAlerts::refreshTray() {
     figures.budgetHundredths = budget_.budgetHundredths;
     if (warnings_)
         figures.warnings = warnings_();
+    if (const qsizetype waiting = hub.meter.journal.waitingLines.size())
+        figures.warnings << waitingLinesWarning(waiting, hub.settings.journalPath);
     tray_->showState(figures.state, trayToolTip(figures, services_.formats));
     tray_->setPauseText(pauseCaption);
     tray_->setMainWindowShown(window_.isVisible() && !window_.isMinimized());

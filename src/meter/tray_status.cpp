@@ -39,3 +39,7 @@ QString trayToolTip(const TrayFigures& figures, const Formats& formats) {
         tip += u'\n' + warning;
     return tip;
 }
+
+QString waitingLinesWarning(qsizetype lines, const QString& journalPath) {
+    return QStringLiteral("%1 cost line(s) wait to be written to %2").arg(lines).arg(journalPath);
+}

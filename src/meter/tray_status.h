@@ -24,3 +24,8 @@ struct TrayFigures {
 };
 
 QString trayToolTip(const TrayFigures& figures, const Formats& formats);
+
+// While closed periods wait for a journal that refused them (a missing
+// folder, a share away or locked): they are kept, and written first by the
+// next line that goes out.
+QString waitingLinesWarning(qsizetype lines, const QString& journalPath);

@@ -8,6 +8,7 @@
 #include "fakes/qt_printers.h"
 #include "fakes/widget_test_support.h"
 #include "journal/saving_and_leaving.h"
+#include "meter/tray_status.h"
 #include "meter/ui/main_window.h"
 #include "meter/ui/tray_icon.h"
 
@@ -216,6 +217,29 @@ TEST_F(TrayAndAlertsTest, ACheckpointThatCannotBeWrittenIsToldOnceAndShownWhileI
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.shown.count(toldOnce), 1) << "once a run";
     EXPECT_TRUE(wiring->tray()->icon()->toolTip().contains(tooltipLine));
+}
+
+// A change of day closes the period on a tick, where no box may stop the
+// meter: a line the journal refuses (a share away) shows in the tooltip
+// until a later line takes it along.
+TEST_F(TrayAndAlertsTest, ALineATickCouldNotWriteShowsInTheTooltipUntilItIsWritten) {
+    const QString journal = QStringLiteral("c:\\data\\cost.tvc");
+    const QString waiting = waitingLinesWarning(1, journal);
+    start();
+    choose("startEntry");
+    desktop.add(70, QStringLiteral("WinCIM +"));
+    clock.set(clock.now().date(), QTime(23, 59, 50));
+    ticks(1);
+    files.failingPaths << journal;
+    clock.advanceSeconds(15); // into the next day
+    ticks(1);
+    EXPECT_TRUE(wiring->tray()->icon()->toolTip().contains(waiting))
+        << qPrintable(wiring->tray()->icon()->toolTip());
+
+    files.failingPaths.clear();
+    choose("saveEntry");
+    EXPECT_EQ(files.files.value(journal).count("\r\n"), 2);
+    EXPECT_FALSE(wiring->tray()->icon()->toolTip().contains(waiting));
 }
 
 TEST_F(TrayAndAlertsTest, BudgetAlertsOnceAMonthAcrossARestartAndAgainNextMonth) {
