@@ -34,6 +34,7 @@ void keepPeriodInCheckpoint(ProgramWindows& windows, CheckpointKeeper& keeper,
                             const PeriodRecovery& recovery, const QString& checkpointFolder) {
     MeterState& meter = windows.meter;
     meter.journal.waitingLines = recovery.unwrittenLines + meter.journal.waitingLines;
+    meter.journal.unconfirmedAppend = recovery.unconfirmedAppend;
     const Clock& clock = windows.services.clock;
     MainWindow& window = windows.mainWindow();
     UserDialogs& dialogs = windows.services.dialogs;

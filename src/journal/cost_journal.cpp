@@ -1,5 +1,7 @@
 #include "journal/cost_journal.h"
 
+#include <utility>
+
 namespace {
 
 const QTime endOfDay(23, 59, 59);
@@ -34,10 +36,12 @@ void CostJournal::startJournalPeriod(const QDate& date) {
 bool CostJournal::writeWaitingLines(const QString& archivePath) {
     while (!period_.waitingLines.isEmpty()) {
         const QByteArray line = period_.waitingLines.takeFirst();
+        std::optional<PendingAppend> unsure = std::exchange(period_.unconfirmedAppend, {});
         lastOutcome_ = appendJournalLine(files_, settings_.journalPath, line, period_.beforeAppend,
-                                         archivePath);
+                                         archivePath, &unsure);
         if (lastOutcome_ != AppendOutcome::Written) {
             period_.waitingLines.prepend(line);
+            period_.unconfirmedAppend = unsure;
             return false;
         }
     }

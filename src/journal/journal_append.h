@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // An append about to be made to a journal. The checkpoint holds it while the
 // append is under way, so that a run ending between the append and the
@@ -37,9 +38,13 @@ using BeforeAppend = std::function<void(const PendingAppend&)>;
 // lacks one, synced, and checked to be in the file at its end. A line that a
 // second writer made vanish (a share that ignored the lock) is appended
 // again, each try recorded first, so that it is never in the file twice.
+// unsure: an earlier try of the same line that may have landed, looked for
+// before anything is written; set when this one fails that way (the share
+// went away before it answered), reset when the outcome is known.
 AppendOutcome appendJournalLine(FileSystem& files, const QString& journalPath,
                                 const QByteArray& line, const BeforeAppend& beforeAppend,
-                                const QString& archivePath = QString());
+                                const QString& archivePath = QString(),
+                                std::optional<PendingAppend>* unsure = nullptr);
 
 // Where a run that ended during an append left its bytes.
 enum class PendingPlace {
@@ -47,6 +52,7 @@ enum class PendingPlace {
     InJournal, // in place
     InArchive, // in place, and the journal was renamed to its archive since
 };
+// A journal that cannot be read counts as one without the bytes.
 PendingPlace findPendingAppend(FileSystem& files, const PendingAppend& pending);
 
 // The line of a pending append without the line break put ahead of it.

@@ -33,13 +33,14 @@ QString recoveredText(const PeriodCheckpoint& checkpoint, const Formats& formats
 
 // An append that the last run had begun: a line found in its place stays as
 // it is (and the change of month that was to follow it is made); a line not
-// found goes first among the lines still to write.
-void finishPendingAppend(FileSystem& files, const PendingAppend& pending,
-                         PeriodCheckpoint& remaining) {
+// found goes first among the lines still to write, to be looked for once
+// more under the journal's lock (the journal may not be readable now).
+std::optional<PendingAppend> finishPendingAppend(FileSystem& files, const PendingAppend& pending,
+                                                 PeriodCheckpoint& remaining) {
     switch (findPendingAppend(files, pending)) {
     case PendingPlace::Missing:
         remaining.waitingLines.prepend(pendingLine(pending));
-        break;
+        return pending;
     case PendingPlace::InJournal:
         if (!pending.archivePath.isEmpty())
             files.renameFile(pending.journalPath, pending.archivePath);
@@ -47,18 +48,22 @@ void finishPendingAppend(FileSystem& files, const PendingAppend& pending,
     case PendingPlace::InArchive:
         break;
     }
+    return std::nullopt;
 }
 
 // Appends the waiting lines in order, the checkpoint rewritten before each.
+// unsure: the first line may be in the journal already; it stays so where
+// its try fails that way.
 void writeLines(PeriodCheckpoint& remaining, StateFile& checkpoint, FileSystem& files,
-                const QString& journalPath) {
+                const QString& journalPath, std::optional<PendingAppend>& unsure) {
     const BeforeAppend record = [&remaining, &checkpoint](const PendingAppend& pending) {
         remaining.pendingAppend = pending;
         checkpoint.replace(checkpointText(remaining));
     };
     while (!remaining.waitingLines.isEmpty()) {
         const QByteArray line = remaining.waitingLines.takeFirst();
-        if (appendJournalLine(files, journalPath, line, record) != AppendOutcome::Written) {
+        if (appendJournalLine(files, journalPath, line, record, QString(), &unsure) !=
+            AppendOutcome::Written) {
             remaining.waitingLines.prepend(line);
             remaining.pendingAppend.reset();
             return;
@@ -100,16 +105,17 @@ PeriodRecovery recoverPeriod(StateFile& checkpoint, FileSystem& files, const For
     // on record before it is made: a recovery that is itself cut short is
     // taken up by the next one without a line twice.
     PeriodCheckpoint remaining = *found;
+    std::optional<PendingAppend> unsure;
     if (remaining.pendingAppend) {
         const PendingAppend pending = *remaining.pendingAppend;
         remaining.pendingAppend.reset();
-        finishPendingAppend(files, pending, remaining);
+        unsure = finishPendingAppend(files, pending, remaining);
     }
     if (remaining.counters.costsWaiting()) {
         remaining.waitingLines.append(periodLine(remaining, formats));
         remaining.counters.reset();
     }
-    writeLines(remaining, checkpoint, files, journalPath);
+    writeLines(remaining, checkpoint, files, journalPath, unsure);
     if (found->counters.costsWaiting())
         writeSetting(settingsSection, QStringLiteral("LastRun"), found->lastRun, settingsFile);
 
@@ -121,8 +127,13 @@ PeriodRecovery recoverPeriod(StateFile& checkpoint, FileSystem& files, const For
         recovery.message += QStringLiteral("\rIts costs are now in the cost journal.");
         return recovery;
     }
-    checkpoint.replace(checkpointText(remaining));
     recovery.unwrittenLines = remaining.waitingLines;
+    recovery.unconfirmedAppend = unsure;
+    if (unsure) {
+        remaining.pendingAppend = unsure;
+        remaining.waitingLines.removeFirst();
+    }
+    checkpoint.replace(checkpointText(remaining));
     recovery.message +=
         QStringLiteral("\rThe cost journal could not be written:\r%1\rThe costs are kept and "
                        "written with the next line.")

@@ -29,6 +29,13 @@ AppendOutcome writePeriodLine(OpenPeriod& period, const SavingContext& context,
         period.journal.savedSinceLastCount = true;
         return AppendOutcome::Written;
     }
+    // The line alone was tried, and may have reached the journal: it waits,
+    // to be looked for before it is written again, and the counters stay
+    // empty so that the period is never written twice.
+    if (period.journal.unconfirmedAppend && period.journal.waitingLines.size() == 1) {
+        period.journal.savedSinceLastCount = true;
+        return journal.lastOutcome();
+    }
     period.journal.waitingLines.removeLast();
     period.counters = counted;
     return journal.lastOutcome();
@@ -57,8 +64,12 @@ bool leaveWithoutJournal(const SavingContext& context, AppendOutcome outcome) {
 } // namespace
 
 void saveCosts(OpenPeriod period, const SavingContext& context, const QDateTime& now) {
-    if (!period.counters.costsWaiting())
+    if (!period.counters.costsWaiting()) {
+        // Nothing of its own to write; lines kept from earlier get a try.
+        if (period.journal.hasWaitingLines())
+            writeEarlierLines(period, context);
         return;
+    }
     const AppendOutcome outcome = writePeriodLine(period, context, now.time());
     if (outcome != AppendOutcome::Written)
         context.dialogs.inform(journalFailureText(context, outcome) +

@@ -12,6 +12,11 @@ PeriodCheckpoint meterCheckpoint(const MeterState& state, const QDateTime& now) 
     checkpoint.counters = state.counters;
     checkpoint.texts = state.journalTexts();
     checkpoint.waitingLines = state.journal.waitingLines;
+    // A line that may be in the journal already is an append under way.
+    if (state.journal.unconfirmedAppend && !checkpoint.waitingLines.isEmpty()) {
+        checkpoint.pendingAppend = state.journal.unconfirmedAppend;
+        checkpoint.waitingLines.removeFirst();
+    }
     return checkpoint;
 }
 

@@ -84,6 +84,59 @@ TEST(JournalAppend, ALineThatVanishedIsAppendedAgainEachTryOnRecord) {
     EXPECT_EQ(findPendingAppend(files, told[0]), PendingPlace::Missing);
 }
 
+// A share that goes away right after the bytes went out: the write reports
+// a failure, and nothing can be read to tell whether they arrived.
+class ShareGoneAfterTheWrite : public FakeFileSystem {
+public:
+    bool appendLine(const QString& path, const QByteArray& bytes) override {
+        FakeFileSystem::appendLine(path, bytes);
+        gone = true;
+        return false;
+    }
+    JournalLock lockJournal(const QString& path) override {
+        return gone ? JournalLock{} : FakeFileSystem::lockJournal(path);
+    }
+    std::optional<QByteArray> readAt(const QString& path, qint64 offset, qint64 length) override {
+        if (gone)
+            return std::nullopt;
+        return FakeFileSystem::readAt(path, offset, length);
+    }
+    bool gone = false;
+};
+
+TEST(JournalAppend, ALineThatMayHaveArrivedIsLookedForBeforeItIsWrittenAgain) {
+    ShareGoneAfterTheWrite files;
+    std::optional<PendingAppend> unsure;
+    EXPECT_EQ(appendJournalLine(files, journalPath, line, {}, QString(), &unsure),
+              AppendOutcome::Failed);
+    ASSERT_TRUE(unsure) << "the line may be there";
+    EXPECT_EQ(unsure->sizeBefore, 0);
+
+    // Still away: nothing is written, and it stays unsure.
+    EXPECT_EQ(appendJournalLine(files, journalPath, line, {}, QString(), &unsure),
+              AppendOutcome::Failed);
+    EXPECT_TRUE(unsure);
+
+    files.gone = false; // back; it had arrived
+    int written = 0;
+    const BeforeAppend record = [&](const PendingAppend&) { ++written; };
+    EXPECT_EQ(appendJournalLine(files, journalPath, line, record, QString(), &unsure),
+              AppendOutcome::Written);
+    EXPECT_EQ(written, 0) << "found in its place, not written again";
+    EXPECT_FALSE(unsure);
+    EXPECT_EQ(files.files.value(journalPath), line);
+}
+
+TEST(JournalAppend, ALineThatMayHaveArrivedButDidNotIsWrittenOnce) {
+    FakeFileSystem files;
+    files.files[journalPath] = "21.12.26\tx\r\n";
+    std::optional<PendingAppend> unsure = PendingAppend{journalPath, 11, line, QString()};
+    EXPECT_EQ(appendJournalLine(files, journalPath, line, {}, QString(), &unsure),
+              AppendOutcome::Written);
+    EXPECT_EQ(files.files.value(journalPath), "21.12.26\tx\r\n" + line);
+    EXPECT_FALSE(unsure);
+}
+
 TEST(JournalAppend, ALineLostOnEveryTryFailsAndIsNeverTriedForever) {
     LosingShare files;
     files.linesToLose = 100;

@@ -123,6 +123,9 @@ std::string SambaServer::start() {
     }
     if (!within(10000, [] { return portAnswers(445); }))
         return "smbd did not answer on 127.0.0.1:445";
+    // Another test's server may have taken the port first: ours then ends.
+    if (smbd_.waitForFinished(500))
+        return "smbd ended at once: another Samba server has port 445";
     return {};
 }
 

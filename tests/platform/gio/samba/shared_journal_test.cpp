@@ -1,3 +1,4 @@
+#include "fakes/qt_printers.h"
 #include "samba_servers.h"
 
 #include <QDir>
@@ -82,6 +83,18 @@ protected:
         }
         return found;
     }
+    // Lines lost or doubled, with their counts; none when every line is there once.
+    QStringList notOnce(const QMap<QString, int>& expected) {
+        const QMap<QString, int> found = linesOnTheServer();
+        QStringList wrong;
+        for (auto line = expected.cbegin(); line != expected.cend(); ++line)
+            if (found.value(line.key()) != 1)
+                wrong << QStringLiteral("%1 x%2").arg(line.key()).arg(found.value(line.key()));
+        for (auto line = found.cbegin(); line != found.cend(); ++line)
+            if (!expected.contains(line.key()))
+                wrong << QStringLiteral("unexpected %1 x%2").arg(line.key()).arg(line.value());
+        return wrong;
+    }
     static QMap<QString, int> everyLineOnce(int lines, bool monthEnd) {
         QMap<QString, int> expected;
         for (const char* writer : {"alpha", "beta"}) {
@@ -103,14 +116,14 @@ protected:
 TEST_F(SharedJournal, SavesAtTheSameMomentLoseNoLineAndDoubleNone) {
     startWriters(linesEach);
     ASSERT_NO_FATAL_FAILURE(expectBothDone(60'000));
-    EXPECT_EQ(linesOnTheServer(), everyLineOnce(linesEach, false));
+    EXPECT_EQ(notOnce(everyLineOnce(linesEach, false)), QStringList());
     EXPECT_FALSE(QFile::exists(server.shareFolder() + "/.cost.tvc.lock")) << "the lock is let go";
 }
 
 TEST_F(SharedJournal, BothCrossingAMonthEndMakeOneArchiveAndLoseNothing) {
     startWriters(linesEach, linesEach / 2);
     ASSERT_NO_FATAL_FAILURE(expectBothDone(60'000));
-    EXPECT_EQ(linesOnTheServer(), everyLineOnce(linesEach, true));
+    EXPECT_EQ(notOnce(everyLineOnce(linesEach, true)), QStringList());
     EXPECT_TRUE(QFile::exists(server.shareFolder() + "/cost127.tvc"));
     EXPECT_EQ(QDir(server.shareFolder()).entryList({"cost1*.tvc"}).size(), 1);
 }
@@ -126,7 +139,7 @@ TEST_F(SharedJournal, TheShareStoppedAndStartedAgainMidRunLosesNothing) {
     const std::string problem = server.start();
     ASSERT_TRUE(problem.empty()) << problem;
     ASSERT_NO_FATAL_FAILURE(expectBothDone(100'000));
-    EXPECT_EQ(linesOnTheServer(), everyLineOnce(linesEach, false));
+    EXPECT_EQ(notOnce(everyLineOnce(linesEach, false)), QStringList());
 }
 
 } // namespace
