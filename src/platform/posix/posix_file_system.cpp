@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -26,6 +27,24 @@ std::pair<QString, QString> splitPattern(const QString& pattern) {
     if (pattern.size() >= 2 && pattern[1] == u':')
         return {pattern.left(2), pattern.mid(2)};
     return {QStringLiteral("."), pattern};
+}
+
+// File systems whose files other machines may write too, directly or
+// through FUSE (GVfs mounts SMB shares that way).
+bool onShare(int fd) {
+    struct statfs kind {};
+    if (::fstatfs(fd, &kind) != 0)
+        return true; // not known: the careful choice
+    switch (static_cast<unsigned long>(kind.f_type)) {
+    case 0x65735546UL: // FUSE
+    case 0x517BUL:     // SMB
+    case 0xFE534D42UL: // SMB2
+    case 0xFF534D42UL: // CIFS
+    case 0x6969UL:     // NFS
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -45,9 +64,12 @@ bool PosixFileSystem::appendLine(const QString& path, const QByteArray& line) {
     const bool sized = ::fstat(fd, &before) == 0;
     // The line counts as written once it is on the disk; a line that is not
     // would be written again later, so it is taken back, as half a line of a
-    // short write (a full disk) is, or the next try would append to it.
+    // short write (a full disk) is, or the next try would append to it. Not
+    // on a share: its size as seen here may be behind the server's, and
+    // cutting there would take another machine's lines; half a line left
+    // there stays a line of its own, as the next one starts on a new line.
     const bool written = writeAll(fd, line) && ::fdatasync(fd) == 0;
-    if (!written && sized)
+    if (!written && sized && !onShare(fd))
         (void)::ftruncate(fd, before.st_size);
     return ::close(fd) == 0 && written;
 }
