@@ -1,7 +1,10 @@
 #include "fakes/fake_platform.h"
 #include "fakes/qt_printers.h"
 #include "journal/journal_append.h"
+#include "journal/saving_and_leaving.h"
+#include "platform/locale_formats.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -125,6 +128,40 @@ TEST(JournalAppend, ALineThatMayHaveArrivedIsLookedForBeforeItIsWrittenAgain) {
     EXPECT_EQ(written, 0) << "found in its place, not written again";
     EXPECT_FALSE(unsure);
     EXPECT_EQ(files.files.value(journalPath), line);
+}
+
+// Sa&ve on a share that went away as the line went out: the user is told, the
+// period waits as its line (the counters are not given back, or the period
+// could be written twice), and the next save finds it in place.
+TEST(JournalAppend, ASaveWhoseShareWentAwayAsTheLineWentOutIsJournalledOnce) {
+    QTemporaryDir home;
+    const SettingsFile iniFile(home.filePath(QStringLiteral("info.ini")));
+    ShareGoneAfterTheWrite files;
+    const LocaleFormats formats{QLocale(QLocale::German, QLocale::Germany)};
+    const ProgramSettings settings;
+    FakeDialogs dialogs;
+    const SavingContext context{files, formats, settings, iniFile, dialogs};
+    PeriodCounters counters;
+    counters.extendedHighSeconds = 60;
+    JournalPeriod period;
+    period.journalDate = QStringLiteral("22.12.26");
+    const auto save = [&] {
+        saveCosts(OpenPeriod{counters, period, {"00:01:00", "00:00:00", "0,66 €"}}, context,
+                  QDateTime(QDate(2026, 12, 22), QTime(18, 0)));
+    };
+
+    save();
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    EXPECT_FALSE(counters.costsWaiting());
+    EXPECT_EQ(period.waitingLines.size(), 1);
+    EXPECT_TRUE(period.unconfirmedAppend);
+
+    files.gone = false;
+    save();
+    EXPECT_EQ(files.files.value(settings.journalPath).count("\r\n"), 1);
+    EXPECT_TRUE(period.waitingLines.isEmpty());
+    EXPECT_FALSE(period.unconfirmedAppend);
+    EXPECT_EQ(dialogs.shown.size(), 1);
 }
 
 TEST(JournalAppend, ALineThatMayHaveArrivedButDidNotIsWrittenOnce) {
