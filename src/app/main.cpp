@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QFileInfo>
 #include <QSessionManager>
 #include <QTimer>
 #include <cstdio>
@@ -128,7 +129,8 @@ int main(int argc, char* argv[]) {
     // holds only what the log has not taken.
     keepConnectionLog(windows, connectionLog, unlogged);
     CheckpointKeeper keeper(checkpoint);
-    keepPeriodInCheckpoint(windows, keeper, recovery);
+    const QString checkpointFolder = QFileInfo(checkpoint.path()).absolutePath();
+    keepPeriodInCheckpoint(windows, keeper, recovery, checkpointFolder);
     QObject::connect(&windows, &ProgramWindows::programEnded, &app,
                      [] { QCoreApplication::exit(0); });
 
@@ -167,6 +169,10 @@ int main(int argc, char* argv[]) {
         trayHosts = std::make_unique<DesktopTrayHosts>();
         TrayAndAlertsSetup setup;
         setup.trayHosts = trayHosts.get();
+        setup.warnings = [&keeper, checkpointFolder] {
+            return keeper.failing() ? QStringList{checkpointFailureLine(checkpointFolder)}
+                                    : QStringList();
+        };
         trayAndAlerts = std::make_unique<TrayAndAlerts>(windows, alertsGiven, std::move(setup));
     });
     const int exitCode = QApplication::exec();

@@ -19,6 +19,7 @@ TrayAndAlerts::TrayAndAlerts(ProgramWindows& windows, StateFile& alertMemory,
       menuSeparator_(new QAction(this)),
       notifications_(setup.bus ? *setup.bus : QDBusConnection::sessionBus()) {
     windowStillThere_ = &window_;
+    warnings_ = std::move(setup.warnings);
     lastTotalSeconds_ = windows.meter.totalConnectSeconds;
     budgetAction_->setObjectName(QStringLiteral("budgetAction"));
     connect(budgetAction_, &QAction::triggered, this, [this] { budgetWindow().showLoaded(); });
@@ -178,6 +179,10 @@ void TrayAndAlerts::refreshTray() {
     figures.monthToDateSeconds = month.connectSeconds;
     figures.budgetHundredths = budget_.budgetHundredths;
     figures.daysLeft = month.billingCycle().daysLeft(day);
+    if (warnings_)
+        figures.warnings = warnings_();
+    if (const qsizetype waiting = hub.meter.journal.waitingLines.size())
+        figures.warnings << waitingLinesWarning(waiting, hub.settings.journalPath);
     tray_->showState(figures.state, trayToolTip(figures, services_.formats));
     tray_->setPauseText(pauseCaption);
     tray_->setMainWindowShown(window_.isVisible() && !window_.isMinimized());

@@ -36,6 +36,8 @@ struct TrayAndAlertsSetup {
     // The journals' recent days; by default read from the journals
     // of the data directory.
     std::shared_ptr<MonthToDateSource> journals;
+    // Lines the tooltip adds while something puts costs at risk.
+    std::function<QStringList()> warnings;
 };
 
 // The tray icon, the "Budget…" window and the budget and long-connection
@@ -92,4 +94,5 @@ private:
     DbusDesktopNotifications notifications_;
     qint64 lastTotalSeconds_ = 0;
     QPointer<QThread> reader_;
+    std::function<QStringList()> warnings_;
 };

@@ -22,16 +22,18 @@ bool onlyFreeTimeAdded(const std::optional<PeriodCheckpoint>& written,
 void CheckpointKeeper::keep(const PeriodCheckpoint& period) {
     if (!period.holdsCosts() && !period.holdsConnections()) {
         discard();
+        failing_ = false; // nothing is at risk
         return;
     }
     if (written_ == period || onlyFreeTimeAdded(written_, period))
         return;
     // A failed write leaves the previous checkpoint; the next tick tries again.
-    if (file_.replace(checkpointText(period))) {
+    failing_ = !file_.replace(checkpointText(period));
+    if (failing_) {
+        written_.reset();
+    } else {
         written_ = period;
         mayExist_ = true;
-    } else {
-        written_.reset();
     }
 }
 

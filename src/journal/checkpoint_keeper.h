@@ -17,9 +17,13 @@ public:
     void keep(const PeriodCheckpoint& period);
     // The run ends with its costs written or deliberately discarded.
     void discard();
+    // The last write of the checkpoint failed (its folder read-only or full):
+    // a crash now would lose what it should hold. Each keep tries again.
+    bool failing() const { return failing_; }
 
 private:
     StateFile& file_;
     std::optional<PeriodCheckpoint> written_;
     bool mayExist_ = true; // a checkpoint of an earlier run may still be there
+    bool failing_ = false;
 };

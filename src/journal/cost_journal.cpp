@@ -1,5 +1,7 @@
 #include "journal/cost_journal.h"
 
+#include <utility>
+
 namespace {
 
 const QTime endOfDay(23, 59, 59);
@@ -31,11 +33,17 @@ void CostJournal::startJournalPeriod(const QDate& date) {
     period_.journalDay = date.day();
 }
 
-bool CostJournal::writeWaitingLines() {
+bool CostJournal::writeWaitingLines(const QString& archivePath) {
     while (!period_.waitingLines.isEmpty()) {
-        if (!files_.appendLine(settings_.journalPath, period_.waitingLines.constFirst()))
+        const QByteArray line = period_.waitingLines.takeFirst();
+        std::optional<PendingAppend> unsure = std::exchange(period_.unconfirmedAppend, {});
+        lastOutcome_ = appendJournalLine(files_, settings_.journalPath, line, period_.beforeAppend,
+                                         archivePath, &unsure);
+        if (lastOutcome_ != AppendOutcome::Written) {
+            period_.waitingLines.prepend(line);
+            period_.unconfirmedAppend = unsure;
             return false;
-        period_.waitingLines.removeFirst();
+        }
     }
     return true;
 }
@@ -48,13 +56,17 @@ bool CostJournal::appendJournalRecord(const JournalRecordTexts& texts) {
 }
 
 void CostJournal::closeJournalPeriod(const QTime& endTime, const JournalRecordTexts& texts,
-                                     PeriodCounters& counters) {
+                                     PeriodCounters& counters, const QString& archivePath) {
     period_.recordEndTime = endTime;
-    appendJournalRecord(texts);
+    // The line carries the counters from here on, also in the checkpoint.
+    period_.waitingLines.append(journalLine(period_, formats_, texts));
     counters.reset();
+    writeWaitingLines(archivePath);
 }
 
 bool CostJournal::archiveJournal(const QDate& today) {
+    // Another machine sharing the journal may have archived it first: its
+    // rename fails here, and the journal keeps its name.
     return files_.renameFile(settings_.journalPath,
                              monthlyArchivePath(settings_.dataDirectory, today));
 }
@@ -66,10 +78,12 @@ void CostJournal::checkJournalPeriod(const QDateTime& now, const JournalRecordTe
     if (newMonth || today.day() != period_.journalDay) {
         // The shown texts still hold a saved period until this tick counts:
         // writing them again would journal that period twice.
+        const QString archive =
+            newMonth ? monthlyArchivePath(settings_.dataDirectory, today) : QString();
         if (period_.savedSinceLastCount)
             counters.reset();
         else
-            closeJournalPeriod(endOfDay, texts, counters);
+            closeJournalPeriod(endOfDay, texts, counters, archive);
         if (newMonth)
             archiveJournal(today);
         startJournalPeriod(today);

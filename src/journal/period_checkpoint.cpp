@@ -71,6 +71,12 @@ public:
         into = QString::fromUtf8(fields_.take(key));
         return true;
     }
+    bool bytes(const QByteArray& key, QByteArray& into) {
+        if (!fields_.contains(key))
+            return false;
+        into = fields_.take(key);
+        return true;
+    }
     bool number(const QByteArray& key, qint64& into, qint64 lowest, qint64 highest) {
         bool ok = false;
         into = fields_.take(key).toLongLong(&ok);
@@ -162,6 +168,23 @@ bool readConnections(Reader& reader, PeriodCheckpoint& checkpoint) {
     return true;
 }
 
+// The keys of a pending append, all there or none (but the archive).
+bool readPendingAppend(Reader& reader, std::optional<PendingAppend>& into) {
+    if (!reader.has("pendingJournal"))
+        return !reader.has("pendingOffset") && !reader.has("pendingBytes") &&
+               !reader.has("pendingArchive");
+    PendingAppend pending;
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    const bool complete = reader.text("pendingJournal", pending.journalPath) &&
+                          reader.number("pendingOffset", pending.sizeBefore, 0, most) &&
+                          reader.bytes("pendingBytes", pending.bytes) && !pending.bytes.isEmpty();
+    if (reader.has("pendingArchive"))
+        reader.text("pendingArchive", pending.archivePath);
+    if (complete)
+        into = pending;
+    return complete;
+}
+
 } // namespace
 
 QByteArray checkpointText(const PeriodCheckpoint& checkpoint) {
@@ -185,6 +208,13 @@ QByteArray checkpointText(const PeriodCheckpoint& checkpoint) {
     for (const QByteArray& line : checkpoint.waitingLines)
         writer.add(waitingLineKey, line);
     addConnections(writer, checkpoint);
+    if (const std::optional<PendingAppend>& pending = checkpoint.pendingAppend) {
+        writer.add("pendingJournal", pending->journalPath);
+        writer.add("pendingOffset", pending->sizeBefore);
+        writer.add("pendingBytes", pending->bytes);
+        if (!pending->archivePath.isEmpty())
+            writer.add("pendingArchive", pending->archivePath);
+    }
     return writer.finish();
 }
 
@@ -210,7 +240,8 @@ std::optional<PeriodCheckpoint> parseCheckpoint(const QByteArray& text) {
         reader.amount("basicHighCost", counters.basicHighCost) &&
         reader.text("highTimeText", checkpoint.texts.highTimeText) &&
         reader.text("lowTimeText", checkpoint.texts.lowTimeText) &&
-        reader.text("totalCostText", checkpoint.texts.totalCostText);
+        reader.text("totalCostText", checkpoint.texts.totalCostText) &&
+        readPendingAppend(reader, checkpoint.pendingAppend);
     checkpoint.tickTime = QDateTime::fromString(tick, tickFormat);
     if (!complete || !checkpoint.tickTime.isValid() || !readConnections(reader, checkpoint) ||
         !reader.allUsed())

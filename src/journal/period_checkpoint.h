@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/connection_record.h"
+#include "journal/journal_append.h"
 #include "journal/period_counters.h"
 
 #include <QByteArray>
@@ -29,8 +30,15 @@ struct PeriodCheckpoint {
     std::optional<ConnectionRecord> openConnection;
     QList<QByteArray> connectionLines;
 
-    // Something that closing would write: costs of the period or waiting lines.
-    bool holdsCosts() const { return counters.costsWaiting() || !waitingLines.isEmpty(); }
+    // An append under way when the checkpoint was written. The counters and
+    // waiting lines are those after it: its line is no longer among them.
+    std::optional<PendingAppend> pendingAppend;
+
+    // Something that closing would write: costs of the period or waiting
+    // lines, or an append that may not have been made.
+    bool holdsCosts() const {
+        return counters.costsWaiting() || !waitingLines.isEmpty() || pendingAppend.has_value();
+    }
     // Something that the connection log has still to get.
     bool holdsConnections() const { return openConnection || !connectionLines.isEmpty(); }
     bool operator==(const PeriodCheckpoint&) const = default;
@@ -40,7 +48,9 @@ struct PeriodCheckpoint {
 inline const QByteArray checkpointFormatLine = QByteArrayLiteral("tarvio-period-checkpoint 1");
 
 // A small text file: the format line, one "key value" line per field with
-// the value percent-encoded, and a SHA-256 of all of it as the last line.
+// the value percent-encoded (the keys of a pending append only while there is
+// one, so that a checkpoint without one reads as before), and a SHA-256 of all of it as the last
+// line.
 QByteArray checkpointText(const PeriodCheckpoint& checkpoint);
 // Nothing when the text is not a whole, unchanged checkpoint of this format.
 std::optional<PeriodCheckpoint> parseCheckpoint(const QByteArray& text);

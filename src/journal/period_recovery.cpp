@@ -1,6 +1,7 @@
 #include "journal/period_recovery.h"
 
 #include "journal/cost_journal.h"
+#include "journal/journal_append.h"
 #include "journal/period_checkpoint.h"
 
 namespace {
@@ -28,6 +29,47 @@ QString recoveredText(const PeriodCheckpoint& checkpoint, const Formats& formats
         text += QStringLiteral("\rIt had %1 earlier cost line(s) still to write.")
                     .arg(checkpoint.waitingLines.size());
     return text;
+}
+
+// An append that the last run had begun: a line found in its place stays as
+// it is (and the change of month that was to follow it is made); a line not
+// found goes first among the lines still to write, to be looked for once
+// more under the journal's lock (the journal may not be readable now).
+std::optional<PendingAppend> finishPendingAppend(FileSystem& files, const PendingAppend& pending,
+                                                 PeriodCheckpoint& remaining) {
+    switch (findPendingAppend(files, pending)) {
+    case PendingPlace::Missing:
+        remaining.waitingLines.prepend(pendingLine(pending));
+        return pending;
+    case PendingPlace::InJournal:
+        if (!pending.archivePath.isEmpty())
+            files.renameFile(pending.journalPath, pending.archivePath);
+        break;
+    case PendingPlace::InArchive:
+        break;
+    }
+    return std::nullopt;
+}
+
+// Appends the waiting lines in order, the checkpoint rewritten before each.
+// unsure: the first line may be in the journal already; it stays so where
+// its try fails that way.
+void writeLines(PeriodCheckpoint& remaining, StateFile& checkpoint, FileSystem& files,
+                const QString& journalPath, std::optional<PendingAppend>& unsure) {
+    const BeforeAppend record = [&remaining, &checkpoint](const PendingAppend& pending) {
+        remaining.pendingAppend = pending;
+        checkpoint.replace(checkpointText(remaining));
+    };
+    while (!remaining.waitingLines.isEmpty()) {
+        const QByteArray line = remaining.waitingLines.takeFirst();
+        if (appendJournalLine(files, journalPath, line, record, QString(), &unsure) !=
+            AppendOutcome::Written) {
+            remaining.waitingLines.prepend(line);
+            remaining.pendingAppend.reset();
+            return;
+        }
+        remaining.pendingAppend.reset();
+    }
 }
 
 PeriodRecovery setAside(StateFile& checkpoint) {
@@ -59,28 +101,39 @@ PeriodRecovery recoverPeriod(StateFile& checkpoint, FileSystem& files, const For
         return {};
     }
 
-    QList<QByteArray> lines = found->waitingLines;
-    if (found->counters.costsWaiting())
-        lines.append(periodLine(*found, formats));
-    while (!lines.isEmpty() && files.appendLine(journalPath, lines.constFirst()))
-        lines.removeFirst();
+    // From here on the checkpoint holds what is left to write, each append
+    // on record before it is made: a recovery that is itself cut short is
+    // taken up by the next one without a line twice.
+    PeriodCheckpoint remaining = *found;
+    std::optional<PendingAppend> unsure;
+    if (remaining.pendingAppend) {
+        const PendingAppend pending = *remaining.pendingAppend;
+        remaining.pendingAppend.reset();
+        unsure = finishPendingAppend(files, pending, remaining);
+    }
+    if (remaining.counters.costsWaiting()) {
+        remaining.waitingLines.append(periodLine(remaining, formats));
+        remaining.counters.reset();
+    }
+    writeLines(remaining, checkpoint, files, journalPath, unsure);
     if (found->counters.costsWaiting())
         writeSetting(settingsSection, QStringLiteral("LastRun"), found->lastRun, settingsFile);
 
     PeriodRecovery recovery;
     recovery.messageTitle = recoveryTitle;
     recovery.message = recoveredText(*found, formats);
-    if (lines.isEmpty()) {
+    if (remaining.waitingLines.isEmpty()) {
         checkpoint.remove();
         recovery.message += QStringLiteral("\rIts costs are now in the cost journal.");
         return recovery;
     }
-    // What was written must not be written again by a later recovery.
-    PeriodCheckpoint remaining = *found;
-    remaining.counters.reset();
-    remaining.waitingLines = lines;
+    recovery.unwrittenLines = remaining.waitingLines;
+    recovery.unconfirmedAppend = unsure;
+    if (unsure) {
+        remaining.pendingAppend = unsure;
+        remaining.waitingLines.removeFirst();
+    }
     checkpoint.replace(checkpointText(remaining));
-    recovery.unwrittenLines = lines;
     recovery.message +=
         QStringLiteral("\rThe cost journal could not be written:\r%1\rThe costs are kept and "
                        "written with the next line.")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/journal_append.h"
 #include "platform/file_system.h"
 #include "platform/formats.h"
 #include "platform/state_file.h"
@@ -17,6 +18,8 @@ struct PeriodRecovery {
     // Lines that the journal refused; the new run keeps them waiting, as it
     // keeps any line it cannot write, and the checkpoint holds them meanwhile.
     QList<QByteArray> unwrittenLines;
+    // The first of them may be in the journal already, at this place.
+    std::optional<PendingAppend> unconfirmedAppend;
 };
 
 inline const QString recoveryTitle = QStringLiteral("Tarvio: Costs Recovered");

@@ -5,29 +5,45 @@
 
 namespace {
 
-QString journalFailureText(const SavingContext& context) {
+QString journalFailureText(const SavingContext& context, AppendOutcome outcome) {
     const QString& journal = context.settings.journalPath;
-    return QStringLiteral("The cost journal could not be written:\r%1")
-        .arg(context.dosPaths ? context.dosPaths->withNativeFolder(journal) : journal);
+    QString text =
+        QStringLiteral("The cost journal could not be written:\r%1")
+            .arg(context.dosPaths ? context.dosPaths->withNativeFolder(journal) : journal);
+    if (outcome == AppendOutcome::Busy)
+        text += QStringLiteral("\rAnother computer sharing it kept it locked.");
+    return text;
 }
 
-// Appends the current period's line at the given end time. On failure the new
-// line is taken back out of the waiting lines: the counters it came from are
-// still there, and writing them later must not write the period twice.
-bool writePeriodLine(OpenPeriod& period, const SavingContext& context, const QTime& endTime) {
+// Appends the current period's line at the given end time. The counters are
+// zero while the line is under way, so that the checkpoint never holds the
+// period twice. On failure the new line is taken back out of the waiting lines
+// and the counters come back: writing them later must not write it twice.
+AppendOutcome writePeriodLine(OpenPeriod& period, const SavingContext& context,
+                              const QTime& endTime) {
     CostJournal journal(period.journal, context.files, context.formats, context.settings);
     period.journal.recordEndTime = endTime;
+    const PeriodCounters counted = period.counters;
+    period.counters.reset();
     if (journal.appendJournalRecord(period.texts)) {
         period.journal.savedSinceLastCount = true;
-        return true;
+        return AppendOutcome::Written;
+    }
+    // The line alone was tried, and may have reached the journal: it waits,
+    // to be looked for before it is written again, and the counters stay
+    // empty so that the period is never written twice.
+    if (period.journal.unconfirmedAppend && period.journal.waitingLines.size() == 1) {
+        period.journal.savedSinceLastCount = true;
+        return journal.lastOutcome();
     }
     period.journal.waitingLines.removeLast();
-    return false;
+    period.counters = counted;
+    return journal.lastOutcome();
 }
 
-bool writeEarlierLines(OpenPeriod& period, const SavingContext& context) {
-    return CostJournal(period.journal, context.files, context.formats, context.settings)
-        .writeWaitingLines();
+AppendOutcome writeEarlierLines(OpenPeriod& period, const SavingContext& context) {
+    CostJournal journal(period.journal, context.files, context.formats, context.settings);
+    return journal.writeWaitingLines() ? AppendOutcome::Written : journal.lastOutcome();
 }
 
 // Leaving goes on whatever the file says: the position is not worth staying
@@ -38,8 +54,8 @@ void write(const SavingContext& context, const QString& key, const QString& valu
         allWritten = false;
 }
 
-bool leaveWithoutJournal(const SavingContext& context) {
-    return context.dialogs.askYesNo(journalFailureText(context) +
+bool leaveWithoutJournal(const SavingContext& context, AppendOutcome outcome) {
+    return context.dialogs.askYesNo(journalFailureText(context, outcome) +
                                         QStringLiteral("\rLeave anyway? The costs not written "
                                                        "will be lost."),
                                     QString(), UserDialogs::DefaultAnswer::No);
@@ -48,15 +64,17 @@ bool leaveWithoutJournal(const SavingContext& context) {
 } // namespace
 
 void saveCosts(OpenPeriod period, const SavingContext& context, const QDateTime& now) {
-    if (!period.counters.costsWaiting())
-        return;
-    if (!writePeriodLine(period, context, now.time())) {
-        context.dialogs.inform(journalFailureText(context) +
-                               QStringLiteral("\rThe costs are kept: save again when the "
-                                              "journal can be written."));
+    if (!period.counters.costsWaiting()) {
+        // Nothing of its own to write; lines kept from earlier get a try.
+        if (period.journal.hasWaitingLines())
+            writeEarlierLines(period, context);
         return;
     }
-    period.counters.reset();
+    const AppendOutcome outcome = writePeriodLine(period, context, now.time());
+    if (outcome != AppendOutcome::Written)
+        context.dialogs.inform(journalFailureText(context, outcome) +
+                               QStringLiteral("\rThe costs are kept: save again when the "
+                                              "journal can be written."));
 }
 
 LeaveOutcome leaveProgram(LeaveWay way, OpenPeriod period, const SavingContext& context,
@@ -69,20 +87,27 @@ LeaveOutcome leaveProgram(LeaveWay way, OpenPeriod period, const SavingContext& 
         writeLine = !asking || !context.dialogs.askYesNo(exitQuestion, exitQuestionTitle,
                                                          UserDialogs::DefaultAnswer::No);
 
-    bool written = true;
-    if (writeLine)
-        written =
-            writeEarlierLines(period, context) && writePeriodLine(period, context, now.time());
-    else if (period.journal.hasWaitingLines())
-        written = writeEarlierLines(period, context);
-    if (!written && asking && !leaveWithoutJournal(context))
+    // The meter went on counting while the question was open: the line and
+    // LastRun hold what it counted up to now.
+    const bool asked = asking && costsWaiting;
+    const QDateTime writtenAt = asked && context.clock ? context.clock->now() : now;
+    if (asked && context.shownTexts)
+        period.texts = context.shownTexts();
+
+    AppendOutcome outcome = AppendOutcome::Written;
+    if (writeLine || period.journal.hasWaitingLines())
+        outcome = writeEarlierLines(period, context);
+    if (writeLine && outcome == AppendOutcome::Written)
+        outcome = writePeriodLine(period, context, writtenAt.time());
+    const bool written = outcome == AppendOutcome::Written;
+    if (!written && asking && !leaveWithoutJournal(context, outcome))
         return LeaveOutcome::Stay;
     if ((written || asking) && context.periodSettled)
         context.periodSettled();
 
     const QString top = QString::number(position.topTwips);
     const QString left = QString::number(position.leftTwips);
-    const QString lastRun = dateSerialText(now);
+    const QString lastRun = dateSerialText(writtenAt);
     bool allWritten = true;
     if (way == LeaveWay::ExitButton) {
         const QString dayOnly = lastRun.left(5);

@@ -23,6 +23,10 @@ struct SavingContext {
     std::function<void()> periodSettled = {};
     // Names the journal's folder in messages; none: the path alone.
     const DosPaths* dosPaths = nullptr;
+    // The time and the texts shown after a question was answered, when the
+    // meter may have counted on; none: those given when leaving began.
+    const Clock* clock = nullptr;
+    std::function<JournalRecordTexts()> shownTexts = {};
 };
 
 // The main window's top and left edges in twips, as written on the way out.

@@ -16,5 +16,19 @@ PeriodCheckpoint meterCheckpoint(const MeterState& state, const QDateTime& now) 
     checkpoint.openConnection = state.connection.open();
     for (const ConnectionRecord& ended : state.connection.ended())
         checkpoint.connectionLines.append(connectionLine(ended));
+    // A line that may be in the journal already is an append under way.
+    if (state.journal.unconfirmedAppend && !checkpoint.waitingLines.isEmpty()) {
+        checkpoint.pendingAppend = state.journal.unconfirmedAppend;
+        checkpoint.waitingLines.removeFirst();
+    }
     return checkpoint;
+}
+
+BeforeAppend checkpointEachAppend(CheckpointKeeper& keeper, const MeterState& state,
+                                  const Clock& clock) {
+    return [&keeper, &state, &clock](const PendingAppend& pending) {
+        PeriodCheckpoint checkpoint = meterCheckpoint(state, clock.now());
+        checkpoint.pendingAppend = pending;
+        keeper.keep(checkpoint);
+    };
 }

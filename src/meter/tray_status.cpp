@@ -48,7 +48,14 @@ QString trayToolTip(const TrayFigures& figures, const Formats& formats) {
         monthLine += QStringLiteral(" of %1").arg(
                          formats.currency(double(*figures.budgetHundredths) / 100)) +
                      u'\n' + perDayLine(figures, formats);
-    return QStringLiteral("Tarvio: %1\nThis period %2 in %3\n%4")
-        .arg(stateText(figures.state), openCost, formats.duration(figures.openPeriodSeconds),
-             monthLine);
+    QString tip = QStringLiteral("Tarvio: %1\nThis period %2 in %3\n%4")
+                      .arg(stateText(figures.state), openCost,
+                           formats.duration(figures.openPeriodSeconds), monthLine);
+    for (const QString& warning : figures.warnings)
+        tip += u'\n' + warning;
+    return tip;
+}
+
+QString waitingLinesWarning(qsizetype lines, const QString& journalPath) {
+    return QStringLiteral("%1 cost line(s) wait to be written to %2").arg(lines).arg(journalPath);
 }

@@ -3,6 +3,7 @@
 #include "platform/formats.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Whether the meter counts: on while its timer runs, paused after the user's
@@ -19,7 +20,13 @@ struct TrayFigures {
     double monthToDate = 0;
     qint64 monthToDateSeconds = 0;
     std::optional<qint64> budgetHundredths;
-    int daysLeft = 1; // of the billing cycle, today included
+    int daysLeft = 1;     // of the billing cycle, today included
+    QStringList warnings; // each a line of its own, last
 };
 
 QString trayToolTip(const TrayFigures& figures, const Formats& formats);
+
+// While closed periods wait for a journal that refused them (a missing
+// folder, a share away or locked): they are kept, and written first by the
+// next line that goes out.
+QString waitingLinesWarning(qsizetype lines, const QString& journalPath);

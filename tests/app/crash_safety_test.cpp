@@ -263,10 +263,20 @@ TEST_F(CrashSafetyTest, ASignalWhileTheExitQuestionIsOpenKeepsTheCosts) {
     keyboard.pressAlt(keyE);
     keyboard.press(keySpace);
     ASSERT_TRUE(keyboard.waitForWindow(QStringLiteral("Exit Tarvio"), 10000));
+    // The meter counts on while the question is open; the line holds that too.
+    const QByteArray whenAsked = checkpointBytes();
+    ASSERT_TRUE(eventually([&] { return checkpointBytes() != whenAsked; }, tickMs + 1500))
+        << "no tick was counted while the question was open";
+    const std::optional<PeriodCheckpoint> counted = parseCheckpoint(checkpointBytes());
+    ASSERT_TRUE(counted);
 
     ::kill(pid_t(first.processId()), SIGTERM);
     ASSERT_TRUE(endsWithin(first, 10000));
-    EXPECT_EQ(linesOf(journalPath()).size(), 1);
+    const QStringList lines = linesOf(journalPath());
+    ASSERT_EQ(lines.size(), 1);
+    const JournalLine line = parse(lines.first());
+    EXPECT_GE(line.highSeconds + line.lowSeconds,
+              counted->counters.highSeconds() + counted->counters.lowSeconds());
     EXPECT_FALSE(QFile::exists(checkpointPath()));
 }
 

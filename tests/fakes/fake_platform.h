@@ -112,6 +112,8 @@ public:
     bool askYesNo(const QString& text, const QString& title, DefaultAnswer defaultAnswer) override {
         shown << describe(QStringLiteral("ask"), text, title, Icon::Question);
         defaults << defaultAnswer;
+        if (whileAsking)
+            whileAsking();
         return answers.isEmpty() ? answerYes : answers.takeFirst();
     }
     static QString describe(const QString& kind, const QString& text, const QString& title,
@@ -125,8 +127,9 @@ public:
     bool answerYes = true;
     QList<bool> answers; // taken first, before answerYes
     QStringList shown;
-    QList<DefaultAnswer> defaults;    // of each question asked
-    std::function<void()> whileShown; // runs while a message waits for the user
+    QList<DefaultAnswer> defaults;     // of each question asked
+    std::function<void()> whileShown;  // runs while a message waits for the user
+    std::function<void()> whileAsking; // runs while a question waits for the user
 };
 
 // Files held in memory, keyed by the program's path as given.
@@ -137,13 +140,29 @@ public:
         if (failingPaths.contains(path))
             return false;
         files[path] += line;
+        if (afterStep)
+            afterStep();
         return true;
+    }
+    // Reading and locking are no calls of their own: they belong to an append.
+    JournalLock lockJournal(const QString&) override {
+        if (lockBusy)
+            return {nullptr, true};
+        return {std::make_unique<HeldJournalLock>(), false};
+    }
+    std::optional<qint64> fileSize(const QString& path) override {
+        return files.value(path).size();
+    }
+    std::optional<QByteArray> readAt(const QString& path, qint64 offset, qint64 length) override {
+        return files.value(path).mid(offset, length);
     }
     bool renameFile(const QString& from, const QString& to) override {
         calls << QStringLiteral("rename %1 %2").arg(from, to);
         if (!files.contains(from) || files.contains(to) || failingPaths.contains(to))
             return false;
         files[to] = files.take(from);
+        if (afterStep)
+            afterStep();
         return true;
     }
     bool copyFile(const QString& from, const QString& to) override {
@@ -166,4 +185,7 @@ public:
     QMap<QString, QStringList> entries; // pattern -> names
     QStringList failingPaths;
     QStringList calls;
+    bool lockBusy = false; // another writer holds every journal's lock
+    // After every append and rename made: where a test ends the process.
+    std::function<void()> afterStep;
 };

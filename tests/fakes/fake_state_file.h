@@ -3,6 +3,7 @@
 #include "platform/state_file.h"
 
 #include <QStringList>
+#include <functional>
 
 // A state file held in memory; files set aside are kept by their names.
 class FakeStateFile : public StateFile {
@@ -13,11 +14,15 @@ public:
         if (failWrites)
             return false;
         contents = text;
+        if (afterStep)
+            afterStep();
         return true;
     }
     bool remove() override {
         ++removes;
         contents.reset();
+        if (afterStep)
+            afterStep();
         return true;
     }
     QString setAside() override {
@@ -31,6 +36,8 @@ public:
 
     std::optional<QByteArray> contents;
     bool failWrites = false;
+    // After every write and removal made: where a test ends the process.
+    std::function<void()> afterStep;
     int replaces = 0;
     int removes = 0;
     QStringList setAsideFiles;

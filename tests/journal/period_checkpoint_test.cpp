@@ -54,6 +54,17 @@ RoundTripCase freeTimeOnly() {
     return row;
 }
 
+// An append under way at a change of month, after a line that lacked its break.
+RoundTripCase withPendingAppend() {
+    RoundTripCase row{"APendingAppendBeforeAnArchive", withWaitingLines().checkpoint};
+    row.checkpoint.counters = PeriodCounters{};
+    row.checkpoint.pendingAppend =
+        PendingAppend{QStringLiteral("c:\\data\\cost.tvc"), 4711,
+                      "\r\n31.12.26\t23:59:59\t00:00:05\t00:00:00\t0,06 \xe2\x82\xac\r\n",
+                      QStringLiteral("c:\\data\\cost127.tvc")};
+    return row;
+}
+
 class CheckpointRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(CheckpointRoundTrip, ReadsBackWhatWasWritten) {
@@ -66,9 +77,16 @@ TEST_P(CheckpointRoundTrip, ReadsBackWhatWasWritten) {
     EXPECT_EQ(back->waitingLines, GetParam().checkpoint.waitingLines);
 }
 
+TEST(CheckpointWithoutAPendingAppend, ReadsAsBefore) {
+    const QByteArray text = checkpointText(withWaitingLines().checkpoint);
+    EXPECT_FALSE(text.contains("pending")) << "a checkpoint of an earlier version reads the same";
+    EXPECT_FALSE(parseCheckpoint(text)->pendingAppend);
+}
+
 INSTANTIATE_TEST_SUITE_P(Checkpoints, CheckpointRoundTrip,
                          ::testing::Values(RoundTripCase{"ExtendedHighTime", extendedPeriod()},
-                                           withWaitingLines(), withOddTexts(), freeTimeOnly()),
+                                           withWaitingLines(), withOddTexts(), freeTimeOnly(),
+                                           withPendingAppend()),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // Changes a whole checkpoint text into a damaged one.
@@ -114,7 +132,7 @@ QByteArray withExtraLine(const QByteArray& text, const QByteArray& line) {
 class DamagedCheckpoint : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(DamagedCheckpoint, IsNotTrusted) {
-    const QByteArray text = checkpointText(withWaitingLines().checkpoint);
+    const QByteArray text = checkpointText(withPendingAppend().checkpoint);
     ASSERT_TRUE(parseCheckpoint(text));
     EXPECT_FALSE(parseCheckpoint(GetParam().damage(text)));
 }
@@ -147,6 +165,14 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"KeyTwice",
                    [](QByteArray bytes) { return withExtraLine(bytes, "lowTimeText y"); }},
         DamageCase{"UnknownKey", [](QByteArray bytes) { return withExtraLine(bytes, "rate 7"); }},
+        DamageCase{"PendingAppendWithoutItsJournal",
+                   [](QByteArray bytes) { return without(bytes, "pendingJournal"); }},
+        DamageCase{"PendingAppendWithoutItsOffset",
+                   [](QByteArray bytes) { return without(bytes, "pendingOffset"); }},
+        DamageCase{"PendingAppendAtANegativeOffset",
+                   [](QByteArray bytes) { return withField(bytes, "pendingOffset", "-1"); }},
+        DamageCase{"PendingAppendOfNothing",
+                   [](QByteArray bytes) { return withField(bytes, "pendingBytes", ""); }},
         DamageCase{"LineWithoutValue",
                    [](QByteArray bytes) { return withExtraLine(bytes, "waitingLine"); }}),
     [](const auto& row) { return std::string(row.param.name); });

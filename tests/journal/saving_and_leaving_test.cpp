@@ -2,6 +2,7 @@
 #include "fakes/qt_printers.h"
 #include "journal/saving_and_leaving.h"
 #include "platform/locale_formats.h"
+#include "settings/date_serial.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,6 +94,43 @@ TEST_F(SavingAndLeavingTest, SaveThatTheJournalRefusesKeepsTheCountersForTheNext
     files.failingPaths.clear();
     saveCosts(state.open(), context, leavingTime);
     EXPECT_EQ(files.files[journal].count("\r\n"), 1);
+}
+
+TEST_F(SavingAndLeavingTest, ASaveThatCannotGetTheSharedJournalsLockKeepsTheCostsAndSaysWhy) {
+    countSomething();
+    files.lockBusy = true;
+    saveCosts(state.open(), context, leavingTime);
+
+    EXPECT_TRUE(state.counters.costsWaiting());
+    EXPECT_FALSE(files.files.contains(journal));
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].contains(journal));
+    EXPECT_TRUE(
+        dialogs.shown[0].contains(QStringLiteral("Another computer sharing it kept it locked")))
+        << qPrintable(dialogs.shown[0]);
+}
+
+// The meter goes on counting while the question waits for an answer.
+TEST_F(SavingAndLeavingTest, TheLineOnLeavingHoldsWhatWasCountedWhileTheQuestionWasOpen) {
+    FakeClock clock(leavingTime);
+    context.clock = &clock;
+    context.shownTexts = [this] {
+        return JournalRecordTexts{state.highTimeText, state.lowTimeText, state.totalCostText};
+    };
+    countSomething();
+    dialogs.answerYes = false; // keep the costs
+    dialogs.whileAsking = [&] {
+        clock.advanceSeconds(20);
+        state.counters.extendedHighSeconds = 80;
+        state.highTimeText = QStringLiteral("00:01:20");
+        state.totalCostText = QStringLiteral("0,88 €");
+    };
+    EXPECT_EQ(leave(LeaveWay::CloseWindow), LeaveOutcome::Leave);
+
+    EXPECT_EQ(files.files[journal],
+              QByteArray("22.12.26\t18:00:20\t00:01:20\t00:00:00\t0,88 €\r\n"));
+    EXPECT_EQ(iniFile.read(settingsSection, "LastRun", "-"),
+              dateSerialText(leavingTime.addSecs(20)));
 }
 
 struct LeavingCase {
@@ -241,6 +279,7 @@ TEST_F(SavingAndLeavingTest, ThePeriodIsSettledBeforeTheSettingsAreWritten) {
     EXPECT_EQ(settled, QStringList{QString()});
 
     settled.clear();
+    countSomething(); // the written line took the counters along
     files.failingPaths << journal;
     EXPECT_EQ(leave(LeaveWay::FromOutside), LeaveOutcome::LeaveUnwritten);
     dialogs.answers = {false, false}; // keep the costs; then: do not leave without them

@@ -196,9 +196,9 @@ TEST_P(EarlierPeriod, LandsOnceWhereTheJournalsRulesPutIt) {
     journal().startJournalPeriod(clock.now().date());
     meter(3);
     stateFile.contents = checkpointText(checkpoint());
-    const QByteArray recoveredLine =
-        journalLine(JournalPeriod{state->journal.journalDate, 0, 0, clock.now().time(), {}},
-                    formats, state->journalTexts());
+    const QByteArray recoveredLine = journalLine(
+        JournalPeriod{state->journal.journalDate, 0, 0, clock.now().time(), {}, false, {}, {}},
+        formats, state->journalTexts());
 
     Disk disk;
     recover(disk);
@@ -266,6 +266,26 @@ TEST_F(MeterCheckpointTest, TheKeeperWritesOnCountedTicksOnlyAndRemovesWhatWasSa
     keep();
     keeper.discard();
     EXPECT_EQ(stateFile.removes, removes) << "no file to remove";
+}
+
+// A line whose try failed after its bytes went out may be in the journal:
+// the checkpoint holds it as an append under way, so that the next start
+// looks for it before writing it.
+TEST_F(MeterCheckpointTest, ALineThatMayBeInTheJournalIsAnAppendUnderWay) {
+    meter(1);
+    const PendingAppend mayHaveArrived{journalPath, 120, "first\r\n", QString()};
+    state->journal.waitingLines = {"first\r\n", "second\r\n"};
+    state->journal.unconfirmedAppend = mayHaveArrived;
+    const PeriodCheckpoint written = checkpoint();
+    EXPECT_EQ(written.pendingAppend, mayHaveArrived);
+    EXPECT_EQ(written.waitingLines, QList<QByteArray>{"second\r\n"});
+
+    stateFile.contents = checkpointText(written);
+    Disk disk;
+    disk.files.files[journalPath] = QByteArray(120, 'x') + "first\r\n";
+    recover(disk);
+    EXPECT_EQ(disk.files.files[journalPath].count("first"), 1);
+    EXPECT_EQ(disk.files.files[journalPath].count("second"), 1);
 }
 
 TEST_F(MeterCheckpointTest, AFailedWriteIsTriedAgainAtTheNextTick) {

@@ -316,9 +316,10 @@ MeterTickContext MainWindow::tickContext() {
 }
 
 SavingContext MainWindow::savingContext() {
-    return SavingContext{platform.files,    platform.formats, settings,
-                         settingsFile,      platform.dialogs, [this] { emit periodSettled(); },
-                         &platform.dosPaths};
+    return SavingContext{
+        platform.files,     platform.formats, settings,
+        settingsFile,       platform.dialogs, [this] { emit periodSettled(); },
+        &platform.dosPaths, &platform.clock,  [this] { return meter.journalTexts(); }};
 }
 
 WindowPosition MainWindow::positionInTwips() const {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -28,9 +29,28 @@ std::pair<QString, QString> splitPattern(const QString& pattern) {
     return {QStringLiteral("."), pattern};
 }
 
+// File systems whose files other machines may write too, directly or
+// through FUSE (GVfs mounts SMB shares that way).
+bool onShare(int fd) {
+    struct statfs kind {};
+    if (::fstatfs(fd, &kind) != 0)
+        return true; // not known: the careful choice
+    switch (static_cast<unsigned long>(kind.f_type)) {
+    case 0x65735546UL: // FUSE
+    case 0x517BUL:     // SMB
+    case 0xFE534D42UL: // SMB2
+    case 0xFF534D42UL: // CIFS
+    case 0x6969UL:     // NFS
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
-PosixFileSystem::PosixFileSystem(DosPaths paths) : paths_(std::move(paths)) {}
+PosixFileSystem::PosixFileSystem(DosPaths paths, LockWaits lockWaits)
+    : paths_(std::move(paths)), lockWaits_(lockWaits) {}
 
 bool PosixFileSystem::appendLine(const QString& path, const QByteArray& line) {
     const QString native = paths_.toNative(path);
@@ -44,11 +64,65 @@ bool PosixFileSystem::appendLine(const QString& path, const QByteArray& line) {
     const bool sized = ::fstat(fd, &before) == 0;
     // The line counts as written once it is on the disk; a line that is not
     // would be written again later, so it is taken back, as half a line of a
-    // short write (a full disk) is, or the next try would append to it.
+    // short write (a full disk) is, or the next try would append to it. Not
+    // on a share: its size as seen here may be behind the server's, and
+    // cutting there would take another machine's lines; half a line left
+    // there stays a line of its own, as the next one starts on a new line.
     const bool written = writeAll(fd, line) && ::fdatasync(fd) == 0;
-    if (!written && sized)
+    if (!written && sized && !onShare(fd))
         (void)::ftruncate(fd, before.st_size);
     return ::close(fd) == 0 && written;
+}
+
+JournalLock PosixFileSystem::lockJournal(const QString& path) {
+    const QString native = paths_.toNative(path);
+    if (native.isEmpty())
+        return {};
+    const QFileInfo journal(native);
+    const QString lockPath =
+        journal.path() + QStringLiteral("/.") + journal.fileName() + QStringLiteral(".lock");
+    return takeLockFile(nativeBytes(lockPath), lockWaits_);
+}
+
+std::optional<qint64> PosixFileSystem::fileSize(const QString& path) {
+    const QString native = paths_.toNative(path);
+    if (native.isEmpty())
+        return std::nullopt;
+    const int fd = openRegularFile(native, O_RDONLY);
+    if (fd < 0)
+        return errno == ENOENT ? std::optional<qint64>(0) : std::nullopt;
+    struct stat status {};
+    const bool sized = ::fstat(fd, &status) == 0;
+    ::close(fd);
+    return sized ? std::optional<qint64>(status.st_size) : std::nullopt;
+}
+
+std::optional<QByteArray> PosixFileSystem::readAt(const QString& path, qint64 offset,
+                                                  qint64 length) {
+    const QString native = paths_.toNative(path);
+    if (native.isEmpty() || offset < 0 || length < 0)
+        return std::nullopt;
+    const int fd = openRegularFile(native, O_RDONLY);
+    if (fd < 0)
+        return errno == ENOENT ? std::optional<QByteArray>(QByteArray()) : std::nullopt;
+    QByteArray bytes(length, Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < length) {
+        const ssize_t read =
+            ::pread(fd, bytes.data() + got, std::size_t(length - got), off_t(offset + got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (read == 0)
+            break;
+        got += read;
+    }
+    ::close(fd);
+    bytes.truncate(got);
+    return bytes;
 }
 
 bool PosixFileSystem::renameFile(const QString& from, const QString& to) {

@@ -1,3 +1,4 @@
+#include "app/checkpoint_hookup.h"
 #include "app/program_windows.h"
 #include "app/tray_and_alerts.h"
 #include "fakes/dbus/private_session_bus.h"
@@ -7,6 +8,7 @@
 #include "fakes/qt_printers.h"
 #include "fakes/widget_test_support.h"
 #include "journal/saving_and_leaving.h"
+#include "meter/tray_status.h"
 #include "meter/ui/main_window.h"
 #include "meter/ui/tray_icon.h"
 
@@ -64,13 +66,18 @@ protected:
     void TearDown() override { close(); }
 
     // The program as main() starts it: the window, then the tray and alerts.
-    void start(MonthTotal journals = {}) {
+    // wiredFirst: what main() wires to the window before the tray.
+    void start(MonthTotal journals = {}, std::function<void()> wiredFirst = {},
+               std::function<QStringList()> warnings = {}) {
         windows =
             std::make_unique<ProgramWindows>(services(), settingsFile, autostart(),
                                              ProgramModules({QStringLiteral(TARVIO_MODULES_DIR)}));
         window = &windows->mainWindow();
+        if (wiredFirst)
+            wiredFirst();
         window->show();
         TrayAndAlertsSetup setup;
+        setup.warnings = std::move(warnings);
         setup.bus = QDBusConnection(programConnection);
         setup.journals = std::make_shared<FakeJournals>(journals);
         wiring = std::make_unique<TrayAndAlerts>(*windows, alertsGiven, std::move(setup));
@@ -180,6 +187,65 @@ TEST_F(TrayAndAlertsTest, TrayEntriesDoWhatTheMainWindowsButtonsDo) {
                                                 exitQuestionTitle, UserDialogs::Icon::Question)});
     EXPECT_TRUE(window->hasLeft());
     EXPECT_FALSE(wiring->tray()->icon()->isVisible());
+}
+
+// A state folder that is read-only or full: no crash protection, and the
+// user knows it, once a run in a box and in the tooltip while it lasts.
+TEST_F(TrayAndAlertsTest, ACheckpointThatCannotBeWrittenIsToldOnceAndShownWhileItLasts) {
+    FakeStateFile checkpoint;
+    checkpoint.failWrites = true;
+    CheckpointKeeper keeper(checkpoint);
+    const QString folder = QStringLiteral("/home/user/.local/state/tarvio");
+    const QString tooltipLine = checkpointFailureLine(folder);
+    start(
+        {}, [&] { keepPeriodInCheckpoint(*windows, keeper, {}, folder); },
+        [&] { return keeper.failing() ? QStringList{tooltipLine} : QStringList(); });
+    const QString toldOnce =
+        FakeDialogs::describe(QStringLiteral("inform"), checkpointFailureMessage(folder), QString(),
+                              UserDialogs::Icon::None);
+    choose("startEntry");
+    desktop.add(70, QStringLiteral("WinCIM +"));
+    ticks(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.shown.count(toldOnce), 1);
+    EXPECT_TRUE(wiring->tray()->icon()->toolTip().endsWith(u'\n' + tooltipLine))
+        << qPrintable(wiring->tray()->icon()->toolTip());
+    const int tries = checkpoint.replaces;
+
+    checkpoint.failWrites = false;
+    ticks(1);
+    EXPECT_GT(checkpoint.replaces, tries) << "tried again at each tick";
+    EXPECT_TRUE(checkpoint.contents);
+    EXPECT_FALSE(wiring->tray()->icon()->toolTip().contains(tooltipLine));
+
+    checkpoint.failWrites = true;
+    ticks(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.shown.count(toldOnce), 1) << "once a run";
+    EXPECT_TRUE(wiring->tray()->icon()->toolTip().contains(tooltipLine));
+}
+
+// A change of day closes the period on a tick, where no box may stop the
+// meter: a line the journal refuses (a share away) shows in the tooltip
+// until a later line takes it along.
+TEST_F(TrayAndAlertsTest, ALineATickCouldNotWriteShowsInTheTooltipUntilItIsWritten) {
+    const QString journal = QStringLiteral("c:\\data\\cost.tvc");
+    const QString waiting = waitingLinesWarning(1, journal);
+    start();
+    choose("startEntry");
+    desktop.add(70, QStringLiteral("WinCIM +"));
+    clock.set(clock.now().date(), QTime(23, 59, 50));
+    ticks(1);
+    files.failingPaths << journal;
+    clock.advanceSeconds(15); // into the next day
+    ticks(1);
+    EXPECT_TRUE(wiring->tray()->icon()->toolTip().contains(waiting))
+        << qPrintable(wiring->tray()->icon()->toolTip());
+
+    files.failingPaths.clear();
+    choose("saveEntry");
+    EXPECT_EQ(files.files.value(journal).count("\r\n"), 2);
+    EXPECT_FALSE(wiring->tray()->icon()->toolTip().contains(waiting));
 }
 
 TEST_F(TrayAndAlertsTest, BudgetAlertsOnceAMonthAcrossARestartAndAgainNextMonth) {
