@@ -16,9 +16,9 @@ PeriodRecovery recoverEarlierRun(StateFile& checkpoint, const PlatformServices& 
 
 void keepPeriodInCheckpoint(ProgramWindows& windows, CheckpointKeeper& keeper,
                             const PeriodRecovery& recovery) {
-    MeterState& meter = windows.meter;
+    MeterState& meter = windows.meter();
     meter.journal.waitingLines = recovery.unwrittenLines + meter.journal.waitingLines;
-    const Clock& clock = windows.services.clock;
+    const Clock& clock = windows.services().clock;
     const auto keep = [&meter, &keeper, &clock] {
         keeper.keep(meterCheckpoint(meter, clock.now()));
     };

@@ -18,7 +18,6 @@
 class MainWindow;
 class ProgramWindows;
 class QAction;
-class QPushButton;
 class QThread;
 class TrayIcon;
 
@@ -65,7 +64,6 @@ private:
     void showOrHideMainWindow();
     void notifyAll(const QList<Alert>& alerts);
     void refreshTray();
-    QPushButton* button(const char* name) const;
     QDate today() const;
 
     ProgramWindows& windows_;
