@@ -14,7 +14,7 @@ inline const QString settingsSection = QStringLiteral("Tarvio");
 class SettingsFile {
 public:
     static constexpr qint64 maxFileSize = 1024 * 1024;
-    // Longer values are cut, as the profile reader of the original program did.
+    // A value is read as its first 127 characters at most; the rest is dropped.
     static constexpr qsizetype maxValueLength = 127;
 
     explicit SettingsFile(QString path);

@@ -13,13 +13,17 @@
 //
 //     class NetworkWindow : public Form {
 //     public:
-//         NetworkWindow() : Form(networkLayout()) {
-//             connect(control<QPushButton>("Command2"), &QPushButton::clicked, this,
-//                     &NetworkWindow::closeClicked);
+//         NetworkWindow(...)
+//             : Form(networkLayout()),
+//               closeButton(control<QPushButton>(QStringLiteral("Command2"))) {
+//             connect(closeButton, &QPushButton::clicked, this, &NetworkWindow::closeClicked);
 //         }
-//     protected:
-//         void load() override { ... }
+//     private:
+//         void closeClicked();
+//         QPushButton* const closeButton;
 //     };
+//
+// A window with a load step overrides load().
 //
 // FormSlot (form_slot.h) creates a window on demand, runs its load step and
 // shows, hides and unloads it.
