@@ -1,4 +1,4 @@
-#include "platform/gio/connection_codes.h"
+#include "platform/connection_codes.h"
 #include "platform/gio/drive_link.h"
 
 #include <QDir>
