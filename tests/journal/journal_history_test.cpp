@@ -1,4 +1,5 @@
 #include "fakes/qt_printers.h"
+#include "fakes/row_names.h"
 #include "journal/journal_history.h"
 #include "platform/locale_formats.h"
 
@@ -64,9 +65,7 @@ struct LocalePair {
     QLocale read;
 };
 
-void PrintTo(const LocalePair& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(LocalePair)
 
 class WrittenInOneLocaleReadInAnother : public testing::TestWithParam<LocalePair> {};
 
@@ -81,23 +80,23 @@ TEST_P(WrittenInOneLocaleReadInAnother, GivesBackTheRecords) {
 const QLocale german(QLocale::German, QLocale::Germany);
 const QLocale usEnglish(QLocale::English, QLocale::UnitedStates);
 
-INSTANTIATE_TEST_SUITE_P(
-    Locales, WrittenInOneLocaleReadInAnother,
-    testing::Values(LocalePair{"German", german, german},
-                    LocalePair{"UsInGerman", usEnglish, german},
-                    LocalePair{"GermanInUs", german, usEnglish},
-                    LocalePair{"Us", usEnglish, usEnglish},
-                    LocalePair{"BritishInUs", QLocale(u"en_GB"), usEnglish},
-                    LocalePair{"FrenchInGerman", QLocale(u"fr_FR"), german},
-                    LocalePair{"SwissInGerman", QLocale(u"de_CH"), german},
-                    LocalePair{"FinnishInUs", QLocale(u"fi_FI"), usEnglish},
-                    LocalePair{"DutchInGerman", QLocale(u"nl_NL"), german},
-                    LocalePair{"HungarianInGerman", QLocale(u"hu_HU"), german},
-                    LocalePair{"Korean", QLocale(u"ko_KR"), QLocale(u"ko_KR")},
-                    LocalePair{"JapaneseInGerman", QLocale(u"ja_JP"), german},
-                    LocalePair{"IndianInGerman", QLocale(u"hi_IN"), german},
-                    LocalePair{"Egyptian", QLocale(u"ar_EG"), QLocale(u"ar_EG")}),
-    [](const testing::TestParamInfo<LocalePair>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Locales, WrittenInOneLocaleReadInAnother,
+                         testing::Values(LocalePair{"German", german, german},
+                                         LocalePair{"UsInGerman", usEnglish, german},
+                                         LocalePair{"GermanInUs", german, usEnglish},
+                                         LocalePair{"Us", usEnglish, usEnglish},
+                                         LocalePair{"BritishInUs", QLocale(u"en_GB"), usEnglish},
+                                         LocalePair{"FrenchInGerman", QLocale(u"fr_FR"), german},
+                                         LocalePair{"SwissInGerman", QLocale(u"de_CH"), german},
+                                         LocalePair{"FinnishInUs", QLocale(u"fi_FI"), usEnglish},
+                                         LocalePair{"DutchInGerman", QLocale(u"nl_NL"), german},
+                                         LocalePair{"HungarianInGerman", QLocale(u"hu_HU"), german},
+                                         LocalePair{"Korean", QLocale(u"ko_KR"), QLocale(u"ko_KR")},
+                                         LocalePair{"JapaneseInGerman", QLocale(u"ja_JP"), german},
+                                         LocalePair{"IndianInGerman", QLocale(u"hi_IN"), german},
+                                         LocalePair{"Egyptian", QLocale(u"ar_EG"),
+                                                    QLocale(u"ar_EG")}),
+                         testing::PrintToStringParamName());
 
 TEST(JournalHistory, ReadsMixedEndingsEncodingsAndAByteOrderMark) {
     DataDirectory data;
@@ -210,9 +209,7 @@ struct ArchiveNameCase {
     std::optional<std::pair<int, int>> yearAndMonth;
 };
 
-void PrintTo(const ArchiveNameCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(ArchiveNameCase)
 
 class ArchiveNames : public testing::TestWithParam<ArchiveNameCase> {};
 
@@ -238,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ArchiveNameCase{"LeadingZero", QStringLiteral("cost0595.tvc"), std::nullopt},
                     ArchiveNameCase{"CurrentJournal", QStringLiteral("cost.tvc"), std::nullopt},
                     ArchiveNameCase{"OtherName", QStringLiteral("notes595.tvc"), std::nullopt}),
-    [](const testing::TestParamInfo<ArchiveNameCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(JournalLocation, FollowsTheDataDirectorySettingThroughTheDrives) {
     QTemporaryDir drives;

@@ -1,3 +1,4 @@
+#include "fakes/row_names.h"
 #include "meter/tariff.h"
 #include "program_windows_fixture.h"
 #include "settings/ui/settings_window.h"
@@ -56,9 +57,7 @@ struct Situation {
     Figures expected;
 };
 
-void PrintTo(const Situation& s, std::ostream* out) {
-    *out << s.name;
-}
+ROW_PRINTS_ITS_NAME(Situation)
 
 class ExplainWindowFigures : public testing::TestWithParam<Situation> {};
 
@@ -121,9 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Situations, ExplainWindowFigures,
                                                    7.7,
                                                    16,
                                                    {"0,00", night, "0,00", basic, "0.00"}}),
-                         [](const testing::TestParamInfo<Situation>& param) {
-                             return param.param.name;
-                         });
+                         testing::PrintToStringParamName());
 
 TEST(ExplainWindow, ASecondOpeningShowsTheFiguresOfThatMoment) {
     ProgramWindowsOnFakes program;

@@ -1,3 +1,4 @@
+#include "fakes/row_names.h"
 #include "program_windows_fixture.h"
 #include "reporting/ui/reporting_window.h"
 #include "windows/ui/network_window.h"
@@ -153,9 +154,7 @@ struct Case {
     QString call, message, localName;
 };
 
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.name;
-}
+ROW_PRINTS_ITS_NAME(Case)
 
 class NetworkWindowCases : public NetworkWindowTest, public testing::WithParamInterface<Case> {};
 
@@ -207,9 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, NetworkWindowCases,
                                               "\\\\SRV1\\DATA ",
                                               "Connect to SRV1 Resource DATA\rReturncode: 0",
                                               ""}),
-                         [](const testing::TestParamInfo<Case>& param) {
-                             return param.param.name;
-                         });
+                         testing::PrintToStringParamName());
 
 TEST_F(NetworkWindowTest, TwoPressesMakeTwoCallsAndTwoMessages) {
     type({"SRV1", "DATA", "F:", "secret"});

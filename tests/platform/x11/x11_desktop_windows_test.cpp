@@ -1,3 +1,4 @@
+#include "fakes/row_names.h"
 #include "platform/x11/compound_text.h"
 #include "x11_desktop_fixture.h"
 
@@ -315,9 +316,7 @@ struct TitleCase {
     bool wmNameWritten = false;
 };
 
-void PrintTo(const TitleCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(TitleCase)
 
 const QString costText = QStringLiteral("  Kosten 1,00 €");
 
@@ -423,7 +422,7 @@ INSTANTIATE_TEST_SUITE_P(
                               false,
                               false,
                               false}),
-    [](const testing::TestParamInfo<TitleCase>& row) { return row.param.name; });
+    testing::PrintToStringParamName());
 
 std::string nameOf(const testing::TestParamInfo<WindowManager>& row) {
     return windowManagerName(row.param);
