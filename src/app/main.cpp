@@ -7,7 +7,6 @@
 #include "app/real_platform.h"
 #include "app/report_command.h"
 #include "app/tray_and_alerts.h"
-#include "layouts/ui/form.h"
 #include "meter/ui/main_window.h"
 #include "meter/ui/tray_icon.h"
 #include "platform/desktop_entry_id.h"
@@ -94,13 +93,13 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     X11WindowFramesOnFirstUse frames;
-    Form::useWindowFrames(&frames);
     RealPlatform platform;
     const PlatformServices services = platform.services();
     PosixStateFile checkpoint(PosixStateFile::defaultPath(checkpointName));
     const PeriodRecovery recovery = recoverEarlierRun(checkpoint, services, platform.settings());
 
-    ProgramWindows windows(services, platform.settings(), SessionAutostart());
+    ProgramWindows windows(services, platform.settings(), SessionAutostart(),
+                           ProgramModules::besideProgram(), &frames);
     CheckpointKeeper keeper(checkpoint);
     keepPeriodInCheckpoint(windows, keeper, recovery);
     QObject::connect(&windows, &ProgramWindows::programEnded, &app,

@@ -16,7 +16,8 @@
 #include <QSignalBlocker>
 
 ProgramWindows::ProgramWindows(PlatformServices platform, const SettingsFile& file,
-                               SessionAutostart sessionAutostart, ProgramModules programModules)
+                               SessionAutostart sessionAutostart, ProgramModules programModules,
+                               WindowFrames* frames)
     : services_(platform), settingsFile_(file),
       spreadsheet_(
           settings_,
@@ -30,9 +31,10 @@ ProgramWindows::ProgramWindows(PlatformServices platform, const SettingsFile& fi
           &meter_.lifeline),
       autostart_(std::move(sessionAutostart)), reporting_([this] { return makeReportingWindow(); }),
       settingsWindow_([this] { return makeSettingsWindow(); }),
+      info_([this] { return std::make_unique<InfoWindow>(frames_); }),
       explain_([this] { return makeExplainWindow(); }),
       network_([this] { return makeNetworkWindow(); }), help_([this] { return makeHelpWindow(); }),
-      modules_(std::move(programModules)) {
+      modules_(std::move(programModules)), frames_(frames) {
     main_ = std::make_unique<MainWindow>(services_, settingsFile_, settings_, meter_);
     connectMainWindow();
     // A right-click on the main window (or the menu key) shows its actions.
@@ -128,8 +130,8 @@ std::unique_ptr<SettingsWindow> ProgramWindows::makeSettingsWindow() {
 }
 
 std::unique_ptr<ExplainWindow> ProgramWindows::makeExplainWindow() {
-    auto window =
-        std::make_unique<ExplainWindow>(services_.formats, [this] { return situationNow(); });
+    auto window = std::make_unique<ExplainWindow>(
+        services_.formats, [this] { return situationNow(); }, frames_);
     connect(window.get(), &ExplainWindow::weekdayExplained, this,
             [this](int weekday) { meter_.currentWeekday = weekday; });
     connect(window.get(), &ExplainWindow::closeRequested, this, [this] {
@@ -146,7 +148,7 @@ std::unique_ptr<NetworkWindow> ProgramWindows::makeNetworkWindow() {
 }
 
 std::unique_ptr<HelpWindow> ProgramWindows::makeHelpWindow() {
-    auto window = std::make_unique<HelpWindow>(main_.get());
+    auto window = std::make_unique<HelpWindow>(main_.get(), frames_);
     // The strip is shown without taking the focus (see HelpWindow), so the
     // main window only needs to be drawn again where the strip may have
     // covered it while it appeared.

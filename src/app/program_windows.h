@@ -32,9 +32,11 @@ class ProgramWindows : public QObject {
     Q_OBJECT
 public:
     // The cost history window comes from its module, looked for in modules.
+    // frames: who frames the windows of the special frame; see Form.
     ProgramWindows(PlatformServices services, const SettingsFile& settingsFile,
                    SessionAutostart autostart,
-                   ProgramModules modules = ProgramModules::besideProgram());
+                   ProgramModules modules = ProgramModules::besideProgram(),
+                   WindowFrames* frames = nullptr);
     ~ProgramWindows() override;
 
     MainWindow& mainWindow() const { return *main_; }
@@ -116,6 +118,7 @@ private:
     FormSlot<HelpWindow> help_;
 
     const ProgramModules modules_;
+    WindowFrames* const frames_;
     // Made when first asked for, from its module: its charts cost nothing before.
     std::unique_ptr<CostHistoryWindow> history_;
     // Declared last: it goes first, while everything it uses is still there.

@@ -30,7 +30,11 @@
 class Form : public QWidget {
     Q_OBJECT
 public:
-    explicit Form(const WindowLayout& layout, QWidget* parent = nullptr);
+    // frames: who tells the window manager how to frame a window of the
+    // special frame; none where Qt's flags alone count, as in tests of
+    // single windows.
+    explicit Form(const WindowLayout& layout, QWidget* parent = nullptr,
+                  WindowFrames* frames = nullptr);
 
     const WindowLayout& layout() const { return table; }
     const TwipsScale& twips() const { return scale; }
@@ -42,10 +46,6 @@ public:
     // Runs the load step. FormSlot calls it once for each creation; a window
     // that lives outside a slot calls it itself.
     void runLoad() { load(); }
-
-    // Who tells the window manager how to frame the windows of the special
-    // frame; none in tests of single windows, where Qt's flags alone count.
-    static void useWindowFrames(WindowFrames* frames);
 
 signals:
     // The window was closed (not merely hidden). Its slot unloads it.
@@ -65,4 +65,5 @@ protected:
 private:
     const WindowLayout& table;
     TwipsScale scale;
+    WindowFrames* const windowFrames;
 };
