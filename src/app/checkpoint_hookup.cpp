@@ -32,12 +32,12 @@ QString checkpointFailureLine(const QString& checkpointFolder) {
 
 void keepPeriodInCheckpoint(ProgramWindows& windows, CheckpointKeeper& keeper,
                             const PeriodRecovery& recovery, const QString& checkpointFolder) {
-    MeterState& meter = windows.meter;
+    MeterState& meter = windows.meter();
     meter.journal.waitingLines = recovery.unwrittenLines + meter.journal.waitingLines;
     meter.journal.unconfirmedAppend = recovery.unconfirmedAppend;
-    const Clock& clock = windows.services.clock;
+    const Clock& clock = windows.services().clock;
     MainWindow& window = windows.mainWindow();
-    UserDialogs& dialogs = windows.services.dialogs;
+    UserDialogs& dialogs = windows.services().dialogs;
     auto told = std::make_shared<bool>(false);
     // After the signal's other receivers: a box opened here would run them
     // late, in its own loop.

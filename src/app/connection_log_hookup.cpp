@@ -6,7 +6,7 @@
 
 void keepConnectionLog(ProgramWindows& windows, LineLog& log,
                        const QList<ConnectionRecord>& unlogged) {
-    ConnectionRun& run = windows.meter.connection;
+    ConnectionRun& run = windows.meter().connection;
     run.takeOver(unlogged);
     MainWindow& window = windows.mainWindow();
     const auto logEnded = [&run, &log] { logEndedConnections(run, log); };

@@ -8,8 +8,8 @@
 #include <QPointer>
 
 void offerHolidays(ProgramWindows& windows) {
-    MeterState& meter = windows.meter;
-    meter.holidays = readHolidays(windows.settingsFile);
+    MeterState& meter = windows.meter();
+    meter.holidays = readHolidays(windows.settingsFile());
     MainWindow& main = windows.mainWindow();
     auto* action = new QAction(QStringLiteral("Holidays…"), &main);
     action->setObjectName(QStringLiteral("holidays"));
@@ -17,7 +17,7 @@ void offerHolidays(ProgramWindows& windows) {
     auto window = std::make_shared<QPointer<HolidaysWindow>>();
     QObject::connect(action, &QAction::triggered, &main, [&windows, &meter, &main, window] {
         if (!*window) {
-            *window = new HolidaysWindow(windows.settingsFile, windows.services.dialogs, &main);
+            *window = new HolidaysWindow(windows.settingsFile(), windows.services().dialogs, &main);
             QObject::connect(*window, &HolidaysWindow::holidaysChanged, &main,
                              [&meter](const HolidayCalendar& days) { meter.holidays = days; });
         }

@@ -116,7 +116,6 @@ int main(int argc, char* argv[]) {
         setUpDriveFolder(DosPaths::defaultDriveFolder(), defaultDriveCDirectory(), winePrefix);
 
     X11WindowFramesOnFirstUse frames;
-    Form::useWindowFrames(&frames);
     RealPlatform platform;
     const PlatformServices services = platform.services();
     PosixStateFile checkpoint(PosixStateFile::defaultPath(checkpointName));
@@ -124,7 +123,8 @@ int main(int argc, char* argv[]) {
     const QList<ConnectionRecord> unlogged = recoverConnections(checkpoint, connectionLog);
     const PeriodRecovery recovery = recoverEarlierRun(checkpoint, services, platform.settings());
 
-    ProgramWindows windows(services, platform.settings(), SessionAutostart());
+    ProgramWindows windows(services, platform.settings(), SessionAutostart(),
+                           ProgramModules::besideProgram(), &frames);
     // Before the checkpoint's handlers: a checkpoint written after a tick
     // holds only what the log has not taken.
     keepConnectionLog(windows, connectionLog, unlogged);

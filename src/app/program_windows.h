@@ -32,29 +32,41 @@ class ProgramWindows : public QObject {
     Q_OBJECT
 public:
     // The cost history window comes from its module, looked for in modules.
+    // frames: who frames the windows of the special frame; see Form.
     ProgramWindows(PlatformServices services, const SettingsFile& settingsFile,
                    SessionAutostart autostart,
-                   ProgramModules modules = ProgramModules::besideProgram());
+                   ProgramModules modules = ProgramModules::besideProgram(),
+                   WindowFrames* frames = nullptr);
     ~ProgramWindows() override;
 
-    MainWindow& mainWindow() const { return *main; }
+    MainWindow& mainWindow() const { return *main_; }
+    const PlatformServices& services() const { return services_; }
+    const SettingsFile& settingsFile() const { return settingsFile_; }
+    ProgramSettings& settings() { return settings_; }
+    const ProgramSettings& settings() const { return settings_; }
+    MeterState& meter() { return meter_; }
+    const MeterState& meter() const { return meter_; }
+    bool helpShown() const { return hoverHelp_.helpShown(); }
+    SpreadsheetDriver& spreadsheet() { return spreadsheet_; }
 
-    PlatformServices services;
-    const SettingsFile& settingsFile;
-    ProgramSettings settings;
-    MeterState meter;
-    HoverHelp hoverHelp;
-    SpreadsheetDriver spreadsheet;
-    const SessionAutostart autostart;
-    // "Start with the desktop session" in the main window's right-click menu.
-    QAction* startWithSession = nullptr;
+    // The actions of the main window's right-click menu, for other ways in.
+    // "Cost history…"
+    QAction* costHistoryAction() const { return costHistory_; }
+    // "Start with the desktop session"
+    QAction* startWithSessionAction() const { return startWithSession_; }
 
-    FormSlot<ReportingWindow> reporting;
-    FormSlot<SettingsWindow> settingsWindow;
-    FormSlot<InfoWindow> info;
-    FormSlot<ExplainWindow> explain;
-    FormSlot<NetworkWindow> network;
-    FormSlot<HelpWindow> help;
+    FormSlot<ReportingWindow>& reporting() { return reporting_; }
+    const FormSlot<ReportingWindow>& reporting() const { return reporting_; }
+    FormSlot<SettingsWindow>& settingsWindow() { return settingsWindow_; }
+    const FormSlot<SettingsWindow>& settingsWindow() const { return settingsWindow_; }
+    FormSlot<InfoWindow>& info() { return info_; }
+    const FormSlot<InfoWindow>& info() const { return info_; }
+    FormSlot<ExplainWindow>& explain() { return explain_; }
+    const FormSlot<ExplainWindow>& explain() const { return explain_; }
+    FormSlot<NetworkWindow>& network() { return network_; }
+    const FormSlot<NetworkWindow>& network() const { return network_; }
+    FormSlot<HelpWindow>& help() { return help_; }
+    const FormSlot<HelpWindow>& help() const { return help_; }
 
     // Unloads the help strip. That is the end of it for helpShown at once,
     // although the object itself goes a little later.
@@ -81,16 +93,34 @@ private:
     void showSettings();
     void showExplanation();
     void showCostHistory();
-    void buttonHovered(const QString& buttonName);
+    void buttonHovered(MainButton button);
     void backgroundHovered();
     void driveAssigned(const QString& localName);
     CostSituation situationNow() const;
 
     std::unique_ptr<CostHistoryWindow> makeHistoryWindow();
 
-    const ProgramModules modules;
+    PlatformServices services_;
+    const SettingsFile& settingsFile_;
+    ProgramSettings settings_;
+    MeterState meter_;
+    HoverHelp hoverHelp_;
+    SpreadsheetDriver spreadsheet_;
+    const SessionAutostart autostart_;
+    QAction* costHistory_ = nullptr;
+    QAction* startWithSession_ = nullptr;
+
+    FormSlot<ReportingWindow> reporting_;
+    FormSlot<SettingsWindow> settingsWindow_;
+    FormSlot<InfoWindow> info_;
+    FormSlot<ExplainWindow> explain_;
+    FormSlot<NetworkWindow> network_;
+    FormSlot<HelpWindow> help_;
+
+    const ProgramModules modules_;
+    WindowFrames* const frames_;
     // Made when first asked for, from its module: its charts cost nothing before.
-    std::unique_ptr<CostHistoryWindow> history;
+    std::unique_ptr<CostHistoryWindow> history_;
     // Declared last: it goes first, while everything it uses is still there.
-    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<MainWindow> main_;
 };

@@ -7,20 +7,19 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QThread>
 
 TrayAndAlerts::TrayAndAlerts(ProgramWindows& windows, StateFile& alertMemory,
                              TrayAndAlertsSetup setup)
-    : windows_(windows), window_(windows.mainWindow()), services_(windows.services),
-      budget_(readBudgetSettings(windows.settingsFile)), memory_(alertMemory),
+    : windows_(windows), window_(windows.mainWindow()), services_(windows.services()),
+      budget_(readBudgetSettings(windows.settingsFile())), memory_(alertMemory),
       watch_(memory_, services_.formats), budgetAction_(new QAction(tr("&Budget…"), this)),
       menuSeparator_(new QAction(this)),
       notifications_(setup.bus ? *setup.bus : QDBusConnection::sessionBus()) {
     windowStillThere_ = &window_;
     warnings_ = std::move(setup.warnings);
-    lastTotalSeconds_ = windows.meter.totalConnectSeconds;
+    lastTotalSeconds_ = windows.meter().totalConnectSeconds;
     budgetAction_->setObjectName(QStringLiteral("budgetAction"));
     connect(budgetAction_, &QAction::triggered, this, [this] { budgetWindow().showLoaded(); });
     // The main window's right-click menu, apart from what is there already.
@@ -37,7 +36,7 @@ TrayAndAlerts::TrayAndAlerts(ProgramWindows& windows, StateFile& alertMemory,
         makeTray();
     }
     if (!setup.journals)
-        setup.journals = std::make_shared<JournalMonthToDate>(windows.settings.dataDirectory,
+        setup.journals = std::make_shared<JournalMonthToDate>(windows.settings().dataDirectory,
                                                               services_.dosPaths);
     watch_.setBillingDay(budget_.billingDay);
     readJournals(std::move(setup.journals));
@@ -63,7 +62,7 @@ TrayAndAlerts::~TrayAndAlerts() {
 
 BudgetWindow& TrayAndAlerts::budgetWindow() {
     if (!budgetWindow_) {
-        budgetWindow_ = new BudgetWindow(windows_.settingsFile, services_.dialogs, &window_);
+        budgetWindow_ = new BudgetWindow(windows_.settingsFile(), services_.dialogs, &window_);
         connect(budgetWindow_, &BudgetWindow::budgetChanged, this, &TrayAndAlerts::budgetChanged);
     }
     return *budgetWindow_;
@@ -73,14 +72,14 @@ void TrayAndAlerts::makeTray() {
     tray_ = std::make_unique<TrayIcon>();
     TrayIcon* tray = tray_.get();
     // The buttons do the work, so a disabled button is a dead entry too.
-    connect(tray, &TrayIcon::startChosen, this, [this] { button("Command1")->click(); });
-    connect(tray, &TrayIcon::pauseChosen, this, [this] { button("Command4")->click(); });
-    connect(tray, &TrayIcon::saveChosen, this, [this] { button("Command2")->click(); });
-    connect(tray, &TrayIcon::exitChosen, this, [this] { button("Command3")->click(); });
+    connect(tray, &TrayIcon::startChosen, &window_, &MainWindow::start);
+    connect(tray, &TrayIcon::pauseChosen, &window_, &MainWindow::pauseOrResume);
+    connect(tray, &TrayIcon::saveChosen, &window_, &MainWindow::save);
+    connect(tray, &TrayIcon::exitChosen, &window_, &MainWindow::leave);
     connect(tray, &TrayIcon::showHideChosen, this, &TrayAndAlerts::showOrHideMainWindow);
     connect(tray, &TrayIcon::budgetChosen, budgetAction_, &QAction::trigger);
     // The cost history is what the main window's right-click menu opens.
-    QAction* costHistory = window_.findChild<QAction*>(QStringLiteral("costHistory"));
+    QAction* costHistory = windows_.costHistoryAction();
     tray->setHistoryAvailable(costHistory != nullptr);
     if (costHistory)
         connect(tray, &TrayIcon::historyChosen, costHistory, &QAction::trigger);
@@ -130,14 +129,14 @@ void TrayAndAlerts::readJournals(std::shared_ptr<MonthToDateSource> journals) {
 }
 
 void TrayAndAlerts::tickDone() {
-    const qint64 counted = windows_.meter.totalConnectSeconds - lastTotalSeconds_;
-    lastTotalSeconds_ = windows_.meter.totalConnectSeconds;
+    const qint64 counted = windows_.meter().totalConnectSeconds - lastTotalSeconds_;
+    lastTotalSeconds_ = windows_.meter().totalConnectSeconds;
     if (const std::optional<Alert> alert = watch_.afterTick(counted, budget_, today()))
         notifyAll({*alert});
 }
 
 void TrayAndAlerts::figuresChanged() {
-    notifyAll(watch_.afterChange(windows_.meter, windows_.settings, budget_, today()));
+    notifyAll(watch_.afterChange(windows_.meter(), windows_.settings(), budget_, today()));
     refreshTray();
 }
 
@@ -171,8 +170,8 @@ void TrayAndAlerts::refreshTray() {
     const QString pauseCaption = window_.pauseOrResumeCaption();
     TrayFigures figures;
     figures.state = meteringStateOf(window_.isMetering(), window_.isPaused());
-    figures.openPeriodCostText = hub.meter.totalCostText;
-    figures.openPeriodSeconds = openPeriodOf(hub.meter, hub.settings).seconds;
+    figures.openPeriodCostText = hub.meter().totalCostText;
+    figures.openPeriodSeconds = openPeriodOf(hub.meter(), hub.settings()).seconds;
     const QDate day = today();
     const MonthFigures month = watch_.monthToDate().figures(day);
     figures.monthToDate = month.monthToDate();
@@ -181,15 +180,11 @@ void TrayAndAlerts::refreshTray() {
     figures.daysLeft = month.billingCycle().daysLeft(day);
     if (warnings_)
         figures.warnings = warnings_();
-    if (const qsizetype waiting = hub.meter.journal.waitingLines.size())
-        figures.warnings << waitingLinesWarning(waiting, hub.settings.journalPath);
+    if (const qsizetype waiting = hub.meter().journal.waitingLines.size())
+        figures.warnings << waitingLinesWarning(waiting, hub.settings().journalPath);
     tray_->showState(figures.state, trayToolTip(figures, services_.formats));
     tray_->setPauseText(pauseCaption);
     tray_->setMainWindowShown(window_.isVisible() && !window_.isMinimized());
-}
-
-QPushButton* TrayAndAlerts::button(const char* name) const {
-    return window_.control<QPushButton>(QString::fromLatin1(name));
 }
 
 QDate TrayAndAlerts::today() const {

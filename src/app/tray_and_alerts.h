@@ -19,7 +19,6 @@
 class MainWindow;
 class ProgramWindows;
 class QAction;
-class QPushButton;
 class QThread;
 class TrayIcon;
 
@@ -73,7 +72,6 @@ private:
     void showOrHideMainWindow();
     void notifyAll(const QList<Alert>& alerts);
     void refreshTray();
-    QPushButton* button(const char* name) const;
     QDate today() const;
 
     ProgramWindows& windows_;

@@ -1,3 +1,4 @@
+#include "layouts/main_window_buttons.h"
 #include "layouts/window_layouts.h"
 
 using namespace colours;
@@ -134,4 +135,26 @@ const WindowLayout& mainWindowLayout() {
             {.name = "Comm1", .kind = K::SerialPort},
         }};
     return layout;
+}
+
+QString controlNameOf(MainButton button) {
+    switch (button) {
+    case MainButton::Start:
+        return QStringLiteral("Command1");
+    case MainButton::Save:
+        return QStringLiteral("Command2");
+    case MainButton::Exit:
+        return QStringLiteral("Command3");
+    case MainButton::PauseOrResume:
+        return QStringLiteral("Command4");
+    case MainButton::Costs:
+        return QStringLiteral("Command5");
+    case MainButton::Settings:
+        return QStringLiteral("Command6");
+    case MainButton::TopOfDesk:
+        return QStringLiteral("Command7");
+    case MainButton::Explain:
+        return QStringLiteral("Command8");
+    }
+    return QString();
 }

@@ -6,6 +6,7 @@
 namespace {
 
 constexpr qint64 secondsPerTick = 5;
+// Fixed, not money(): the free rate has always shown so, whatever the currency format.
 const QString freeBasicRateText = QStringLiteral("0,00");
 const QString plainCaption = QStringLiteral("Tarvio");
 
@@ -17,6 +18,8 @@ public:
 
     void countExtendedTime() {
         state_.modeColour = ModeColour::Red;
+        // Total first, then the period check, where basic time checks first:
+        // the journal line holds no total, so both orders write the same.
         addToTotal();
         checkPeriod();
         const ProgramSettings& settings = context_.settings;
@@ -42,6 +45,7 @@ public:
     }
 
     void countBasicTime() {
+        // The period check first; see countExtendedTime.
         checkPeriod();
         addToTotal();
         state_.modeColour = ModeColour::Blue;

@@ -1,6 +1,6 @@
 #include "platform/network_drives_on_demand.h"
 
-#include "platform/gio/connection_codes.h"
+#include "platform/connection_codes.h"
 #include "platform/network_drives_module.h"
 
 #include <QtDebug>

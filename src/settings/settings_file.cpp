@@ -1,48 +1,19 @@
 #include "settings/settings_file.h"
 
-#include "platform/durable_file.h"
-#include "platform/file_primitives.h"
+#include "platform/posix/posix_text_file.h"
 #include "settings/profile_text.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
-#include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-enum class Contents { Missing, Unusable, Text };
-
-struct FileText {
-    Contents contents = Contents::Missing;
-    QByteArray text;
-};
-
-// Opened without waiting, so that a FIFO or a device in the file's place
-// cannot hold up the program; only a regular file (or a link to one) is read.
-FileText load(const QString& path) {
-    const int fd = openRegularFile(path, O_RDONLY);
-    if (fd < 0)
-        return {errno == ENOENT ? Contents::Missing : Contents::Unusable, {}};
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {Contents::Unusable, {}};
-    }
-    // Asked for no more than the file holds: a buffer of the largest size
-    // allowed for every one of the settings read at start would be wasted.
-    const qint64 wanted = std::min(file.size(), SettingsFile::maxFileSize) + 1;
-    const QByteArray text = file.read(wanted);
-    if (file.error() != QFileDevice::NoError || text.size() > SettingsFile::maxFileSize ||
-        text.contains('\0'))
-        return {Contents::Unusable, {}};
-    return {Contents::Text, text};
+// Text that holds a NUL byte, as binary files do, is no profile text.
+TextFile::Contents load(const TextFile& file) {
+    TextFile::Contents contents = file.read(SettingsFile::maxFileSize);
+    if (contents.found == TextFile::Found::Text && contents.text.contains('\0'))
+        return {TextFile::Found::Unreadable, {}};
+    return contents;
 }
 
 QString cutToMaxLength(QString value) {
@@ -55,15 +26,13 @@ QString cutToMaxLength(QString value) {
     return value;
 }
 
-bool replaceFile(const QString& path, const QByteArray& text) {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    return replaceFileDurably(path, text);
-}
-
 } // namespace
 
-SettingsFile::SettingsFile(QString path) : path_(std::move(path)) {}
+SettingsFile::SettingsFile(QString path)
+    : SettingsFile(path, std::make_shared<PosixTextFile>(path)) {}
+
+SettingsFile::SettingsFile(QString path, std::shared_ptr<const TextFile> file)
+    : path_(std::move(path)), file_(std::move(file)) {}
 
 QString SettingsFile::defaultPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -72,23 +41,23 @@ QString SettingsFile::defaultPath() {
 
 QString SettingsFile::read(const QString& section, const QString& key,
                            const QString& defaultText) const {
-    const FileText file = load(path_);
-    if (file.contents != Contents::Text)
+    const TextFile::Contents file = load(*file_);
+    if (file.found != TextFile::Found::Text)
         return cutToMaxLength(defaultText);
     return cutToMaxLength(profile_text::findValue(file.text, section, key).value_or(defaultText));
 }
 
 bool SettingsFile::write(const QString& section, const QString& key, const QString& value) const {
-    const FileText file = load(path_);
-    if (file.contents == Contents::Unusable)
+    const TextFile::Contents file = load(*file_);
+    if (file.found == TextFile::Found::Unreadable)
         return false;
     const std::optional<QByteArray> changed =
         profile_text::withValue(file.text, section, key, value);
     if (!changed || changed->size() > maxFileSize)
         return false;
-    if (file.contents == Contents::Text && *changed == file.text)
+    if (file.found == TextFile::Found::Text && *changed == file.text)
         return true;
-    return replaceFile(path_, *changed);
+    return file_->replace(*changed);
 }
 
 QString readSetting(const QString& section, const QString& key, const QString& defaultText,

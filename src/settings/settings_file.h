@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/text_file.h"
+
 #include <QString>
+#include <memory>
 
 // The section that holds all of the program's settings.
 inline const QString settingsSection = QStringLiteral("Tarvio");
@@ -14,10 +17,13 @@ inline const QString settingsSection = QStringLiteral("Tarvio");
 class SettingsFile {
 public:
     static constexpr qint64 maxFileSize = 1024 * 1024;
-    // Longer values are cut, as the profile reader of the original program did.
+    // A value is read as its first 127 characters at most; the rest is dropped.
     static constexpr qsizetype maxValueLength = 127;
 
+    // info.ini at a native path.
     explicit SettingsFile(QString path);
+    // The file behind a seam; path is the one messages name.
+    SettingsFile(QString path, std::shared_ptr<const TextFile> file);
 
     // $XDG_CONFIG_HOME/tarvio/info.ini, or ~/.config/tarvio/info.ini.
     static QString defaultPath();
@@ -39,6 +45,7 @@ public:
 
 private:
     QString path_;
+    std::shared_ptr<const TextFile> file_;
 };
 
 // The profile interface of the rest of the program.

@@ -1,21 +1,25 @@
 #include "windows/hover_help.h"
 
-#include <QHash>
-
-QString helpTextFor(const QString& buttonName) {
-    static const QHash<QString, QString> texts = {
-        {QStringLiteral("Command1"), QStringLiteral("Starts WinCIM and the cost calculation")},
-        {QStringLiteral("Command2"),
-         QStringLiteral("Saves the current data. and starts counting again")},
-        {QStringLiteral("Command3"),
-         QStringLiteral("Exits the Program with or without saveing the date")},
-        {QStringLiteral("Command4"), QStringLiteral("Suspends/Resumes the calculation")},
-        {QStringLiteral("Command5"), QStringLiteral("Grafik Cost reporting funktion")},
-        {QStringLiteral("Command6"), QStringLiteral("Shows Configuration Panel")},
-        {QStringLiteral("Command7"), QStringLiteral("Toggels the always on top status")},
-        {QStringLiteral("Command8"), QStringLiteral("Lists how the costs per hour are calculated")},
-    };
-    return texts.value(buttonName);
+QString helpTextFor(MainButton button) {
+    switch (button) {
+    case MainButton::Start:
+        return QStringLiteral("Starts WinCIM and the cost calculation");
+    case MainButton::Save:
+        return QStringLiteral("Saves the current data. and starts counting again");
+    case MainButton::Exit:
+        return QStringLiteral("Exits the Program with or without saveing the date");
+    case MainButton::PauseOrResume:
+        return QStringLiteral("Suspends/Resumes the calculation");
+    case MainButton::Costs:
+        return QStringLiteral("Grafik Cost reporting funktion");
+    case MainButton::Settings:
+        return QStringLiteral("Shows Configuration Panel");
+    case MainButton::TopOfDesk:
+        return QStringLiteral("Toggels the always on top status");
+    case MainButton::Explain:
+        return QStringLiteral("Lists how the costs per hour are calculated");
+    }
+    return QString();
 }
 
 QPoint helpStripTopLeft(const QRect& mainWindowFrame) {
@@ -23,12 +27,9 @@ QPoint helpStripTopLeft(const QRect& mainWindowFrame) {
     return QPoint(mainWindowFrame.x(), mainWindowFrame.y() + mainWindowFrame.height());
 }
 
-std::optional<QString> HoverHelp::buttonHovered(const QString& buttonName) {
+std::optional<QString> HoverHelp::buttonHovered(MainButton button) {
     if (helpShown_)
         return std::nullopt;
-    const QString text = helpTextFor(buttonName);
-    if (text.isEmpty())
-        return std::nullopt;
     helpShown_ = true;
-    return text;
+    return helpTextFor(button);
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "layouts/main_window_buttons.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QString>
 #include <optional>
 
-// The help line of a main-window button (Command1 .. Command8), or an empty
-// text for any other name.
-QString helpTextFor(const QString& buttonName);
+// The help line of a main-window button.
+QString helpTextFor(MainButton button);
 
 // Where the strip goes: directly under the main window's outer frame and
 // left-aligned with it, in screen twips.
@@ -21,9 +22,8 @@ QPoint helpStripTopLeft(const QRect& mainWindowFrame);
 class HoverHelp {
 public:
     // A mouse move over a button. Returns the text of the strip to create
-    // (then show, then set its text) when none is shown and the button has a
-    // help line.
-    std::optional<QString> buttonHovered(const QString& buttonName);
+    // (then show, then set its text) when none is shown.
+    std::optional<QString> buttonHovered(MainButton button);
     // A mouse move over the bare background of the main window: true when the
     // strip should be destroyed now.
     bool backgroundHovered() const { return helpShown_; }

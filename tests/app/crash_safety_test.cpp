@@ -1,4 +1,5 @@
 #include "fakes/qt_printers.h"
+#include "fakes/row_names.h"
 #include "journal/cost_journal.h"
 #include "journal/period_checkpoint.h"
 #include "platform/locale_formats.h"
@@ -212,9 +213,7 @@ struct SignalCase {
     bool metered;
 };
 
-void PrintTo(const SignalCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(SignalCase)
 
 class EndingBySignal : public CrashSafetyTest, public ::testing::WithParamInterface<SignalCase> {};
 
@@ -248,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingBySignal,
                                            SignalCase{"HangUpWithCosts", SIGHUP, true},
                                            SignalCase{"InterruptWithCosts", SIGINT, true},
                                            SignalCase{"TermWithNothingWaiting", SIGTERM, false}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         testing::PrintToStringParamName());
 
 TEST_F(CrashSafetyTest, ASignalWhileTheExitQuestionIsOpenKeepsTheCosts) {
     XTestDriver keyboard(server.display());

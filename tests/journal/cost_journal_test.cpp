@@ -1,5 +1,6 @@
 #include "fakes/fake_platform.h"
 #include "fakes/qt_printers.h"
+#include "fakes/row_names.h"
 #include "journal/cost_journal.h"
 #include "platform/locale_formats.h"
 
@@ -100,9 +101,7 @@ struct PeriodCase {
     QString lineDate;
 };
 
-void PrintTo(const PeriodCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(PeriodCase)
 
 class PeriodCheck : public CostJournalTest, public testing::WithParamInterface<PeriodCase> {};
 
@@ -165,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PeriodCase{"ClockBackToAnEarlierMonth", QDate(2026, 12, 1), QDate(2026, 11, 30),
                                true, QStringLiteral("c:\\data\\cost1126.tvc"),
                                QStringLiteral("01.12.26")}),
-    [](const testing::TestParamInfo<PeriodCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST_F(CostJournalTest, ArchiveThatExistsIsNeverReplacedAndTheJournalKeepsItsName) {
     startOn(QDate(1995, 4, 30));

@@ -1,4 +1,5 @@
 #include "fakes/qt_printers.h"
+#include "fakes/row_names.h"
 #include "journal/journal_fields.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,7 @@ struct FieldCase {
     std::optional<qint64> expected;
 };
 
-void PrintTo(const FieldCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
-std::string rowName(const testing::TestParamInfo<FieldCase>& row) {
-    return row.param.name;
-}
+ROW_PRINTS_ITS_NAME(FieldCase)
 
 constexpr qint64 hms(qint64 hours, qint64 minutes, qint64 seconds) {
     return hours * 3600 + minutes * 60 + seconds;
@@ -60,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"FourNumbers", german, QStringLiteral("1:02:03:04"), std::nullopt},
         FieldCase{"Words", german, QStringLiteral("about 1:02:03"), std::nullopt},
         FieldCase{"Empty", german, QString(), std::nullopt}),
-    rowName);
+    testing::PrintToStringParamName());
 
 class MoneyHundredths : public testing::TestWithParam<FieldCase> {};
 
@@ -100,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"LettersInside", german, QStringLiteral("12x50"), std::nullopt},
         FieldCase{"LongWord", german, QStringLiteral("Betrag 12,50"), std::nullopt},
         FieldCase{"Empty", german, QString(), std::nullopt}),
-    rowName);
+    testing::PrintToStringParamName());
 
 struct DateCase {
     const char* name;
@@ -109,9 +104,7 @@ struct DateCase {
     QDate expected;
 };
 
-void PrintTo(const DateCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(DateCase)
 
 class DateNumbersInOrder : public testing::TestWithParam<DateCase> {};
 

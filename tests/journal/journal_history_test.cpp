@@ -1,5 +1,6 @@
 #include "fakes/fifo_in_place.h"
 #include "fakes/qt_printers.h"
+#include "fakes/row_names.h"
 #include "journal/journal_history.h"
 #include "platform/locale_formats.h"
 
@@ -65,9 +66,7 @@ struct LocalePair {
     QLocale read;
 };
 
-void PrintTo(const LocalePair& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(LocalePair)
 
 class WrittenInOneLocaleReadInAnother : public testing::TestWithParam<LocalePair> {};
 
@@ -339,9 +338,7 @@ struct ArchiveNameCase {
     std::optional<std::pair<int, int>> yearAndMonth;
 };
 
-void PrintTo(const ArchiveNameCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(ArchiveNameCase)
 
 class ArchiveNames : public testing::TestWithParam<ArchiveNameCase> {};
 

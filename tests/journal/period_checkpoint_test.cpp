@@ -1,5 +1,6 @@
 #include "fakes/fake_platform.h"
 #include "fakes/qt_printers.h"
+#include "fakes/row_names.h"
 #include "journal/period_checkpoint.h"
 
 #include <QCryptographicHash>
@@ -27,9 +28,7 @@ struct RoundTripCase {
     PeriodCheckpoint checkpoint;
 };
 
-void PrintTo(const RoundTripCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(RoundTripCase)
 
 RoundTripCase withWaitingLines() {
     RoundTripCase row{"WaitingLinesWithTabsAndLineEnds", extendedPeriod()};
@@ -95,9 +94,7 @@ struct DamageCase {
     std::function<QByteArray(QByteArray)> damage;
 };
 
-void PrintTo(const DamageCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(DamageCase)
 
 // Edits the field lines and writes a digest that fits, so that only the
 // reading of the fields can refuse the text.
@@ -175,6 +172,6 @@ INSTANTIATE_TEST_SUITE_P(
                    [](QByteArray bytes) { return withField(bytes, "pendingBytes", ""); }},
         DamageCase{"LineWithoutValue",
                    [](QByteArray bytes) { return withExtraLine(bytes, "waitingLine"); }}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 } // namespace

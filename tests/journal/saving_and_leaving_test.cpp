@@ -1,5 +1,6 @@
 #include "fakes/fake_platform.h"
 #include "fakes/qt_printers.h"
+#include "fakes/row_names.h"
 #include "journal/saving_and_leaving.h"
 #include "platform/locale_formats.h"
 #include "settings/date_serial.h"
@@ -142,9 +143,7 @@ struct LeavingCase {
     bool lineWritten;
 };
 
-void PrintTo(const LeavingCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(LeavingCase)
 
 class LeavingTest : public SavingAndLeavingTest,
                     public ::testing::WithParamInterface<LeavingCase> {};
@@ -217,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, LeavingTest,
                                                        true,
                                                        {"Top=6675", "Left=105", "LastRun=46378.75"},
                                                        true}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+                         testing::PrintToStringParamName());
 
 TEST_F(SavingAndLeavingTest, LeavingAsksAgainWhenTheLastLineCannotBeWritten) {
     countSomething();

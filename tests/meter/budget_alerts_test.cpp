@@ -1,5 +1,6 @@
 #include "fakes/fake_state_file.h"
 #include "fakes/qt_printers.h"
+#include "fakes/row_names.h"
 #include "meter/budget_alerts.h"
 #include "meter/budget_watch.h"
 #include "meter/long_connection_watch.h"
@@ -56,6 +57,8 @@ struct ThresholdCase {
     QStringList due; // titles, from nothing given yet
 };
 
+ROW_PRINTS_ITS_NAME(ThresholdCase)
+
 class BudgetThreshold : public BudgetAlertsTest,
                         public testing::WithParamInterface<ThresholdCase> {};
 
@@ -74,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ThresholdCase{"HalfACentBelowTheBudgetRoundsToIt", 49.995, {reached100Title}},
                     ThresholdCase{"OneCentBelowTheBudget", 49.99, {reached80Title}},
                     ThresholdCase{"TheBudget", 50.00, {reached100Title}}),
-    [](const testing::TestParamInfo<ThresholdCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST_F(BudgetAlertsTest, SaysTheFiguresInTheLocalesCurrency) {
     const QList<Alert> due = alerts.check(spentBy(december22, 30.00, 11.20), fiftyEuros);

@@ -1,6 +1,7 @@
 #include "fakes/fake_desktop_windows.h"
 #include "fakes/fake_platform.h"
 #include "fakes/qt_printers.h"
+#include "fakes/row_names.h"
 #include "meter/client_window_scan.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,7 @@ struct ScanCase {
     QString extended;
 };
 
-void PrintTo(const ScanCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(ScanCase)
 
 class ScanClassifies : public testing::TestWithParam<ScanCase> {};
 
@@ -60,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{
             "ShorterThanSixCharacters", {QStringLiteral("WinCI"), QStringLiteral("Compu")}, {}, {}},
         ScanCase{"EmptyTitleIsPassedOver", {QString(), winCim, QString()}, winCim, {}}),
-    [](const testing::TestParamInfo<ScanCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(ClientWindowScan, OwnedDialogStandsForItsOwnerAndIsMarkedOnlyOnce) {
     FakeDesktopWindows desktop;

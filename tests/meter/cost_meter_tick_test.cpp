@@ -1,4 +1,5 @@
 #include "fakes/qt_printers.h"
+#include "fakes/row_names.h"
 #include "meter/tariff.h"
 #include "meter/tick_fixture.h"
 
@@ -20,9 +21,7 @@ struct BandCase {
     int weekday;
 };
 
-void PrintTo(const BandCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(BandCase)
 
 class TariffBand : public testing::TestWithParam<BandCase> {};
 
@@ -59,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BandCase{"FridayNoonIsHigh", QDate(2026, 12, 25), QTime(12, 0), true, 6},
                     BandCase{"SaturdayNoonIsLow", QDate(2026, 12, 26), QTime(12, 0), false, 7},
                     BandCase{"SundayNoonIsLow", QDate(2026, 12, 27), QTime(12, 0), false, 1}),
-    [](const testing::TestParamInfo<BandCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 // ---- Rates in the currency format ----
 
@@ -71,9 +70,7 @@ struct RateCase {
     QString rate;
 };
 
-void PrintTo(const RateCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(RateCase)
 
 class CurrentRate : public testing::TestWithParam<RateCase> {};
 
@@ -103,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{"UsExtendedLow", usEnglish, extendedTitle, night, QStringLiteral("$26.88")},
         RateCase{"UsBasicHigh", usEnglish, winCim, noon, QStringLiteral("$12.94")},
         RateCase{"UsBasicLowKeepsItsFixedText", usEnglish, winCim, night, QStringLiteral("0,00")}),
-    [](const testing::TestParamInfo<RateCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 // ---- Counting ----
 

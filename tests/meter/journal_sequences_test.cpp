@@ -1,3 +1,4 @@
+#include "fakes/row_names.h"
 #include "main_window_fixture.h"
 
 #include <ostream>
@@ -30,9 +31,7 @@ struct SequenceCase {
     QByteArray journal;
 };
 
-void PrintTo(const SequenceCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(SequenceCase)
 
 class JournalSequence : public MainWindowFixture, public testing::WithParamInterface<SequenceCase> {
 protected:
@@ -95,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {Tick{tuesday, QTime(23, 0, 0)}, Save{tuesday, QTime(23, 0, 1)},
                       PauseOrResume{}, PauseOrResume{}, Save{wednesday, QTime(0, 0, 1)}},
                      "22.12.26\t23:00:01\t00:00:00\t00:00:05\t0,04\xC2\xA0\xE2\x82\xAC\r\n"}),
-    [](const testing::TestParamInfo<SequenceCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 class UsJournal : public MainWindowFixture {
 protected:

@@ -36,7 +36,7 @@ protected:
         return *window;
     }
     ProgramWindows& hub() { return *program; }
-    MeterState& meter() { return hub().meter; }
+    MeterState& meter() { return hub().meter(); }
 
     QPushButton* button(const char* name) const {
         return window->control<QPushButton>(QString::fromLatin1(name));

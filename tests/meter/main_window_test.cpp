@@ -360,23 +360,23 @@ TEST_F(MainWindowTest, OpeningButtonsShowTheirWindowAndInfoOnce) {
     MainWindow& main = open();
     main.show();
     click("Command5");
-    InfoWindow* info = hub().info.get();
+    InfoWindow* info = hub().info().get();
     click("Command5");
-    EXPECT_TRUE(hub().reporting.isVisible());
-    EXPECT_TRUE(hub().info.isVisible());
-    EXPECT_EQ(hub().info.get(), info) << "nothing is duplicated";
+    EXPECT_TRUE(hub().reporting().isVisible());
+    EXPECT_TRUE(hub().info().isVisible());
+    EXPECT_EQ(hub().info().get(), info) << "nothing is duplicated";
 
     click("Command6");
     click("Command8");
-    EXPECT_TRUE(hub().settingsWindow.isVisible());
-    EXPECT_TRUE(hub().explain.isVisible());
-    EXPECT_EQ(hub().info.get(), info);
+    EXPECT_TRUE(hub().settingsWindow().isVisible());
+    EXPECT_TRUE(hub().explain().isVisible());
+    EXPECT_EQ(hub().info().get(), info);
 
     click("Command3");
-    EXPECT_FALSE(hub().reporting.isLoaded()) << "leaving closes every window";
-    EXPECT_FALSE(hub().settingsWindow.isLoaded());
-    EXPECT_FALSE(hub().explain.isLoaded());
-    EXPECT_FALSE(hub().info.isLoaded());
+    EXPECT_FALSE(hub().reporting().isLoaded()) << "leaving closes every window";
+    EXPECT_FALSE(hub().settingsWindow().isLoaded());
+    EXPECT_FALSE(hub().explain().isLoaded());
+    EXPECT_FALSE(hub().info().isLoaded());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "fakes/fake_desktop_windows.h"
 #include "fakes/qt_printers.h"
+#include "fakes/row_names.h"
 #include "meter/mark_client_title.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,7 @@ struct MarkCase {
     QString marked;
 };
 
-void PrintTo(const MarkCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(MarkCase)
 
 class MarkedTitle : public testing::TestWithParam<MarkCase> {};
 
@@ -40,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("WinCIM kosten  Kosten 3,50 €")},
         MarkCase{"AnyCharacters", QStringLiteral("WinCIM ✓ \t\"ü\" 🙂"),
                  QStringLiteral("WinCIM ✓ \t\"ü\" 🙂  Kosten 3,50 €")}),
-    [](const testing::TestParamInfo<MarkCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(MarkClientTitle, FirstMarkRedrawsTheFrameInPlace) {
     FakeDesktopWindows desktop;

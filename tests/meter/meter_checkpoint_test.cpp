@@ -1,5 +1,6 @@
 #include "fakes/fake_state_file.h"
 #include "fakes/qt_printers.h"
+#include "fakes/row_names.h"
 #include "journal/checkpoint_keeper.h"
 #include "journal/period_recovery.h"
 #include "journal/saving_and_leaving.h"
@@ -75,9 +76,7 @@ struct ClosingCase {
     bool dayChangeFails; // the tick's line for yesterday could not be written
 };
 
-void PrintTo(const ClosingCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(ClosingCase)
 
 class RecoveryAsClosing : public MeterCheckpointTest,
                           public ::testing::WithParamInterface<ClosingCase> {};
@@ -113,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ClosingCase{"ExtendedTime", extendedTitle, false},
                       ClosingCase{"BasicTime", QStringLiteral("WinCIM"), false},
                       ClosingCase{"WithALineTheJournalRefused", extendedTitle, true}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST_F(MeterCheckpointTest, FreeTimeAloneLeavesNothingToRecover) {
     clock.set(QDate(2026, 12, 26), QTime(12, 0)); // a Saturday: low-cost time
@@ -184,9 +183,7 @@ struct EarlierCase {
     QString journalAfterwards; // where the recovered line is after that tick
 };
 
-void PrintTo(const EarlierCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(EarlierCase)
 
 class EarlierPeriod : public MeterCheckpointTest,
                       public ::testing::WithParamInterface<EarlierCase> {};
@@ -221,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Days, EarlierPeriod,
                                                        journalPath},
                                            EarlierCase{"EarlierMonth", QDate(2026, 11, 30),
                                                        QStringLiteral("c:\\data\\cost1226.tvc")}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         testing::PrintToStringParamName());
 
 TEST_F(MeterCheckpointTest, TheKeeperWritesOnCountedTicksOnlyAndRemovesWhatWasSaved) {
     CheckpointKeeper keeper(stateFile);

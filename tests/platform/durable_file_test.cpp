@@ -1,5 +1,6 @@
 #include "fakes/failing_disks.h"
 #include "fakes/qt_printers.h"
+#include "fakes/row_names.h"
 #include "fakes/sync_calls.h"
 #include "platform/durable_file.h"
 
@@ -88,9 +89,7 @@ struct Failure {
     std::function<std::shared_ptr<void>()> arrange; // the failure lasts while the result lives
 };
 
-void PrintTo(const Failure& failure, std::ostream* out) {
-    *out << failure.name;
-}
+ROW_PRINTS_ITS_NAME(Failure)
 
 class DurableFileFailures : public DurableFileTest, public testing::WithParamInterface<Failure> {};
 
@@ -106,16 +105,16 @@ TEST_P(DurableFileFailures, KeepTheOldFileRemoveTheTemporaryOneAndSaySo) {
     EXPECT_TRUE(error.contains(target())) << error.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Writes, DurableFileFailures,
-    testing::Values(Failure{"AWriteCutShort", [] { return std::make_shared<WriteLimit>(4096); }},
-                    Failure{"AFailingSync",
-                            [] {
-                                sync_calls::record();
-                                sync_calls::failNext();
-                                return std::shared_ptr<void>();
-                            }}),
-    [](const testing::TestParamInfo<Failure>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Writes, DurableFileFailures,
+                         testing::Values(Failure{"AWriteCutShort",
+                                                 [] { return std::make_shared<WriteLimit>(4096); }},
+                                         Failure{"AFailingSync",
+                                                 [] {
+                                                     sync_calls::record();
+                                                     sync_calls::failNext();
+                                                     return std::shared_ptr<void>();
+                                                 }}),
+                         testing::PrintToStringParamName());
 
 TEST(DurableFile, AFullFileSystemKeepsTheOldFile) {
     const SmallTmpfs disk;

@@ -1,3 +1,4 @@
+#include "fakes/row_names.h"
 #include "platform/keystroke_notation.h"
 
 #include <QStringList>
@@ -33,9 +34,7 @@ struct NotationCase {
     const char16_t* expected;
 };
 
-void PrintTo(const NotationCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(NotationCase)
 
 class KeystrokeNotation : public testing::TestWithParam<NotationCase> {};
 
@@ -60,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         NotationCase{"PercentAtEnd", u"50%", u"5|0|%"},
         NotationCase{"BeyondBasicPlane", u"a\U0001F600", u"a|\U0001F600"},
         NotationCase{"Empty", u"", u""}),
-    [](const testing::TestParamInfo<NotationCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(KeystrokeEscaping, TypesEveryCharacterOfTheTextAsItself) {
     const QString path = QStringLiteral("c:\\100%\\{tab}\\%F{Enter}}.txt");

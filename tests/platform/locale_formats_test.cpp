@@ -1,4 +1,5 @@
 #include "fakes/qt_printers.h"
+#include "fakes/row_names.h"
 #include "platform/locale_formats.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,7 @@ struct LongTimeCase {
     QString shown;
 };
 
-void PrintTo(const LongTimeCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(LongTimeCase)
 
 class LongTime : public testing::TestWithParam<LongTimeCase> {};
 
@@ -45,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         LongTimeCase{"UsPastADayDropsAmPm", usEnglish, hms(27, 15, 5), QStringLiteral("27:15:05")},
         LongTimeCase{"KoreanPastADayDropsLeadingAmPm", korean, hms(27, 15, 5),
                      QStringLiteral("27시 15분 5초")}),
-    [](const testing::TestParamInfo<LongTimeCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 struct DurationCase {
     const char* name;
@@ -54,9 +53,7 @@ struct DurationCase {
     QString shown;
 };
 
-void PrintTo(const DurationCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(DurationCase)
 
 class Duration : public testing::TestWithParam<DurationCase> {};
 
@@ -81,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         DurationCase{"UsPastADay", usEnglish, hms(27, 15, 5), QStringLiteral("27:15:05")},
         DurationCase{"KoreanSeconds", korean, 25, QStringLiteral("00시 0분 25초")},
         DurationCase{"NegativeIsZero", german, -5, QStringLiteral("00:00:00")}),
-    [](const testing::TestParamInfo<DurationCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(LocaleFormats, DurationAndClockTimeAgreeUnderEveryTwentyFourHourLocale) {
     for (const QLocale& locale :

@@ -1,5 +1,5 @@
 #include "fakes/qt_printers.h"
-#include "platform/gio/connection_codes.h"
+#include "platform/connection_codes.h"
 #include "platform/network_drives_module.h"
 #include "platform/network_drives_on_demand.h"
 #include "platform/program_modules.h"

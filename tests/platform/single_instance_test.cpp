@@ -1,4 +1,5 @@
 #include "fakes/failing_disks.h"
+#include "fakes/row_names.h"
 #include "platform/single_instance.h"
 
 #include <QDir>
@@ -118,9 +119,7 @@ struct Obstacle {
     std::function<QString(const QString& lockPath)> place;
 };
 
-void PrintTo(const Obstacle& obstacle, std::ostream* out) {
-    *out << obstacle.name;
-}
+ROW_PRINTS_ITS_NAME(Obstacle)
 
 class LockObstacles : public testing::TestWithParam<Obstacle> {
 protected:
@@ -181,6 +180,6 @@ INSTANTIATE_TEST_SUITE_P(
                                             : QString();
                              }},
                     Obstacle{"AReadOnlyFileSystem", LockObstacles::mountReadOnlyDisk}),
-    [](const testing::TestParamInfo<Obstacle>& param) { return param.param.name; });
+    testing::PrintToStringParamName());
 
 } // namespace

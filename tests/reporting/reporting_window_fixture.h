@@ -38,8 +38,8 @@ protected:
         QDir().mkpath(native(QStringLiteral("drive_c/empty")));
 
         windows = std::make_unique<ProgramWindows>(services(), settingsFile, autostart());
-        windows->spreadsheet.useStepTimer(steps);
-        ProgramSettings& settings = windows->settings;
+        windows->spreadsheet().useStepTimer(steps);
+        ProgramSettings& settings = windows->settings();
         settings.dataDirectory = QStringLiteral("c:\\data\\");
         settings.journalPath = QStringLiteral("c:\\data\\cost.tvc");
         settings.excelPath = QStringLiteral("c:\\excel\\excel.exe");
@@ -77,12 +77,12 @@ protected:
 
     // What "&Costs" does.
     ReportingWindow* costs() {
-        ReportingWindow* window = windows->reporting.show();
-        windows->info.show();
+        ReportingWindow* window = windows->reporting().show();
+        windows->info().show();
         return window;
     }
 
-    ReportingWindow* window() const { return windows->reporting.get(); }
+    ReportingWindow* window() const { return windows->reporting().get(); }
     template <class T> T* control(const char* name) const {
         return window()->control<T>(QString::fromLatin1(name));
     }

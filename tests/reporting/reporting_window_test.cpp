@@ -16,11 +16,11 @@ QStringList words(const QString& text) {
 } // namespace
 
 TEST_F(ReportingWindowTest, GoesFromNotLoadedToChosenToHiddenAndBackUnchanged) {
-    EXPECT_FALSE(windows->reporting.isLoaded());
+    EXPECT_FALSE(windows->reporting().isLoaded());
 
     costs();
-    ASSERT_TRUE(windows->reporting.isVisible());
-    EXPECT_TRUE(windows->info.isVisible());
+    ASSERT_TRUE(windows->reporting().isVisible());
+    EXPECT_TRUE(windows->info().isVisible());
     EXPECT_EQ(window()->windowTitle(), QStringLiteral("Reporting"));
     EXPECT_EQ(texts(drive1()), words(QStringLiteral("c: d:")));
     EXPECT_EQ(drive1()->currentText(), QStringLiteral("c:"));
@@ -38,15 +38,15 @@ TEST_F(ReportingWindowTest, GoesFromNotLoadedToChosenToHiddenAndBackUnchanged) {
     expectChosen(costJournal);
 
     button("Command3")->click();
-    EXPECT_TRUE(windows->reporting.isLoaded());
-    EXPECT_FALSE(windows->reporting.isVisible());
-    EXPECT_TRUE(windows->info.isLoaded());
-    EXPECT_FALSE(windows->info.isVisible());
+    EXPECT_TRUE(windows->reporting().isLoaded());
+    EXPECT_FALSE(windows->reporting().isVisible());
+    EXPECT_TRUE(windows->info().isLoaded());
+    EXPECT_FALSE(windows->info().isVisible());
 
     ReportingWindow* before = window();
     costs();
     EXPECT_EQ(window(), before) << "shown again, not loaded afresh";
-    EXPECT_TRUE(windows->reporting.isVisible());
+    EXPECT_TRUE(windows->reporting().isVisible());
     EXPECT_EQ(dirPath(), cData);
     EXPECT_EQ(texts(file1()), words(dataJournals));
     expectChosen(costJournal);
@@ -66,7 +66,7 @@ TEST_F(ReportingWindowTest, ShownAgainItListsTheDrivesLinkedMeanwhile) {
 }
 
 TEST_F(ReportingWindowTest, DirectoryWithoutJournalsOffersNothingToChoose) {
-    windows->settings.dataDirectory = QStringLiteral("c:\\empty\\");
+    windows->settings().dataDirectory = QStringLiteral("c:\\empty\\");
     costs();
     EXPECT_EQ(dirPath(), QStringLiteral("c:\\empty"));
     EXPECT_EQ(file1()->count(), 0);
@@ -114,12 +114,12 @@ TEST_F(ReportingWindowTest, CompletedActionUnloadsSoTheNextShowingStartsAfresh) 
     };
 
     button("Command1")->click();
-    EXPECT_TRUE(windows->reporting.isVisible()) << "still waiting for the spreadsheet";
+    EXPECT_TRUE(windows->reporting().isVisible()) << "still waiting for the spreadsheet";
     EXPECT_FALSE(button("Command1")->isEnabled()) << "no second click meanwhile";
     EXPECT_FALSE(button("Command2")->isEnabled());
     steps.runAll();
-    EXPECT_FALSE(windows->reporting.isLoaded());
-    EXPECT_FALSE(windows->info.isLoaded());
+    EXPECT_FALSE(windows->reporting().isLoaded());
+    EXPECT_FALSE(windows->info().isLoaded());
     EXPECT_FALSE(isMetering());
     EXPECT_EQ(keystrokes.sent.size(), 17);
     EXPECT_EQ(keystrokes.sent.value(2), QStringLiteral("c:\\excel\\chart.xlm"));
@@ -129,7 +129,7 @@ TEST_F(ReportingWindowTest, CompletedActionUnloadsSoTheNextShowingStartsAfresh) 
     runDeferredDeletes();
 
     costs();
-    EXPECT_TRUE(windows->reporting.isVisible());
+    EXPECT_TRUE(windows->reporting().isVisible());
     EXPECT_EQ(drive1()->currentText(), QStringLiteral("c:"));
     EXPECT_EQ(dirPath(), cData);
     EXPECT_EQ(texts(file1()), words(dataJournals));
@@ -154,8 +154,8 @@ TEST_F(ReportingWindowTest, RefusedOrFailedActionLeavesTheWindowAsItWas) {
     button("Command2")->click();
     EXPECT_EQ(dialogs.shown.size(), 2) << "the failed launch is told";
 
-    EXPECT_TRUE(windows->reporting.isVisible());
-    EXPECT_TRUE(windows->info.isVisible());
+    EXPECT_TRUE(windows->reporting().isVisible());
+    EXPECT_TRUE(windows->info().isVisible());
     EXPECT_EQ(dirPath(), cData);
     expectChosen(costJournal);
     EXPECT_TRUE(keystrokes.sent.isEmpty());
@@ -165,8 +165,8 @@ TEST_F(ReportingWindowTest, RefusedOrFailedActionLeavesTheWindowAsItWas) {
 TEST_F(ReportingWindowTest, NetworkOpensBesideTheReportingWindow) {
     costs();
     button("Command4")->click();
-    EXPECT_TRUE(windows->network.isVisible());
-    EXPECT_TRUE(windows->reporting.isVisible());
+    EXPECT_TRUE(windows->network().isVisible());
+    EXPECT_TRUE(windows->reporting().isVisible());
 }
 
 TEST_F(ReportingWindowTest, SetDriveFollowsAKnownDriveAndIgnoresAnUnknownOne) {
@@ -192,10 +192,10 @@ TEST_F(ReportingWindowTest, SetDriveFollowsAKnownDriveAndIgnoresAnUnknownOne) {
 }
 
 TEST_F(ReportingWindowTest, SetDriveOnAnUnloadedWindowLoadsItUnshown) {
-    ReportingWindow* loaded = windows->reporting.load();
+    ReportingWindow* loaded = windows->reporting().load();
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(loaded->setDrive(QStringLiteral("d:")));
-    EXPECT_FALSE(windows->reporting.isVisible());
+    EXPECT_FALSE(windows->reporting().isVisible());
 
     costs();
     EXPECT_EQ(dirPath(), QStringLiteral("d:\\"));

@@ -2,6 +2,7 @@
 #include "fakes/fake_platform.h"
 #include "fakes/fake_step_timer.h"
 #include "fakes/qt_printers.h"
+#include "fakes/row_names.h"
 #include "reporting/keystroke_script.h"
 #include "reporting/spreadsheet_driver.h"
 
@@ -175,9 +176,7 @@ struct ScriptCase {
     QStringList sends;
 };
 
-void PrintTo(const ScriptCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(ScriptCase)
 
 class SpreadsheetScriptTest : public SpreadsheetDriverTest,
                               public ::testing::WithParamInterface<ScriptCase> {};
@@ -241,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptCase{"LowerCaseEIsGerman", false, "e", germanScript("c:\\costs.xlm")},
                       ScriptCase{"NoneIsGerman", true, "N", germanScript("c:\\costsr.xlm")},
                       ScriptCase{"EmptyIsGerman", false, "", germanScript("c:\\costs.xlm")}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST_F(SpreadsheetDriverTest, RefusesWhileTheSpreadsheetRunsAndStillStopsTheTimer) {
     desktop.add(7, QStringLiteral("Microsoft Excel"));
@@ -318,9 +317,7 @@ struct FocusCase {
     int expectedSends;
 };
 
-void PrintTo(const FocusCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(FocusCase)
 
 class SpreadsheetFocusTest : public SpreadsheetDriverTest,
                              public ::testing::WithParamInterface<FocusCase> {};
@@ -360,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(Focus, SpreadsheetFocusTest,
                                            FocusCase{"ItsOwnDialogCounts", 2, 51, -1, 17},
                                            FocusCase{"AnotherWindowOfItsOwnCounts", 4, 60, -1, 17},
                                            FocusCase{"BackWithinTheGraceTime", 3, 1, 2, 17}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         testing::PrintToStringParamName());
 
 TEST_F(SpreadsheetDriverTest, LeavingTheProgramWhileWaitingTypesNothing) {
     opensItsWindowAfter(3);
@@ -378,9 +375,7 @@ struct TitleCase {
     const char* expected;
 };
 
-void PrintTo(const TitleCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(TitleCase)
 
 class SpreadsheetTitleTest : public ::testing::TestWithParam<TitleCase> {};
 
@@ -433,7 +428,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {window(2, "Microsoft Excel - first"), window(3, "Tarvio"),
                    window(4, "Microsoft Excel - second")},
                   "Microsoft Excel - second"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST_F(SpreadsheetDriverTest, WritesTheWorkingCopyIntoTheDirectoryShownAtTheClick) {
     const QByteArray journalBytes = files.files.value(journal);

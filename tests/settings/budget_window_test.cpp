@@ -1,5 +1,6 @@
 #include "fakes/fake_platform.h"
 #include "fakes/qt_printers.h"
+#include "fakes/row_names.h"
 #include "fakes/widget_test_support.h"
 #include "settings/budget_settings.h"
 #include "settings/ui/budget_window.h"
@@ -176,9 +177,7 @@ struct RefusedCase {
     const char* message; // the start of it
 };
 
-void PrintTo(const RefusedCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(RefusedCase)
 
 class RefusedEntry : public BudgetWindowTest, public testing::WithParamInterface<RefusedCase> {};
 
@@ -204,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"BudgetTooLarge", "99999999999", "", "inform <Tarvio> The monthly budget"},
         RefusedCase{"MinutesWithDecimals", "50", "1.5", "inform <Tarvio> The long connection"},
         RefusedCase{"MinutesZero", "50", "0", "inform <Tarvio> The long connection"}),
-    [](const testing::TestParamInfo<RefusedCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST_F(BudgetWindowTest, AnUnreadableInfoIniIsNeverOverwritten) {
     store(QByteArray("[Tarvio]\nRateH=770\n\0binary", 25));
@@ -222,9 +221,7 @@ struct StoredCase {
     BudgetSettings read;
 };
 
-void PrintTo(const StoredCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(StoredCase)
 
 class StoredBudget : public testing::TestWithParam<StoredCase> {};
 

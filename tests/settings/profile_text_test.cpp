@@ -1,3 +1,4 @@
+#include "fakes/row_names.h"
 #include "settings/profile_text.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,7 @@ struct ReadCase {
     std::optional<QString> expected;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) {
-    *os << c.name;
-}
+ROW_PRINTS_ITS_NAME(ReadCase)
 
 class ProfileRead : public testing::TestWithParam<ReadCase> {};
 
@@ -63,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"value_opening_with_a_zero_width_no_break_space",
                  "\xEF\xBB\xBF[Tarvio]\nName=\xEF\xBB\xBFx\n", "Name",
                  QChar(0xFEFF) + QStringLiteral("x")}),
-    [](const testing::TestParamInfo<ReadCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 struct WriteCase {
     const char* name;
@@ -73,9 +72,7 @@ struct WriteCase {
     QByteArray after;
 };
 
-void PrintTo(const WriteCase& c, std::ostream* os) {
-    *os << c.name;
-}
+ROW_PRINTS_ITS_NAME(WriteCase)
 
 class ProfileWrite : public testing::TestWithParam<WriteCase> {};
 
@@ -117,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"blanks_around_the_value_are_not_stored", "[Tarvio]\nTop = 1 \n", "Top",
                   " \t2\v ", "[Tarvio]\nTop = 2 \n"},
         WriteCase{"a_new_key_without_blanks", "[Tarvio]\n", "Top", "  2  ", "[Tarvio]\nTop=2\n"}),
-    [](const testing::TestParamInfo<WriteCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(ProfileWrite, RefusesWhatCouldNotBeReadBackAsOneLine) {
     const QByteArray before = "[Tarvio]\nTop=1\n";

@@ -25,18 +25,18 @@ protected:
     }
 
     SettingsWindow* open() {
-        SettingsWindow* window = program.windows.settingsWindow.show();
+        SettingsWindow* window = program.windows.settingsWindow().show();
         QObject::connect(window, &SettingsWindow::reportingEnabledChanged,
                          [this](bool enabled) { costsEnabled << enabled; });
-        program.windows.info.show();
+        program.windows.info().show();
         return window;
     }
 
     QLineEdit* field(const char* name) const {
-        return program.windows.settingsWindow.get()->control<QLineEdit>(QLatin1String(name));
+        return program.windows.settingsWindow().get()->control<QLineEdit>(QLatin1String(name));
     }
     QRadioButton* option(const char* name) const {
-        return program.windows.settingsWindow.get()->control<QRadioButton>(QLatin1String(name));
+        return program.windows.settingsWindow().get()->control<QRadioButton>(QLatin1String(name));
     }
     void retype(const char* name, const QString& text) const {
         field(name)->clear();
@@ -44,15 +44,15 @@ protected:
     }
     void click(QAbstractButton* button) const { QTest::mouseClick(button, Qt::LeftButton); }
     void press(const char* name) const {
-        click(program.windows.settingsWindow.get()->control<QPushButton>(QLatin1String(name)));
+        click(program.windows.settingsWindow().get()->control<QPushButton>(QLatin1String(name)));
     }
 
     // The windows in the order they go, once the pending deletions have run.
     QStringList unloadOrder() {
         QStringList order;
-        QObject::connect(program.windows.settingsWindow.get(), &QObject::destroyed,
+        QObject::connect(program.windows.settingsWindow().get(), &QObject::destroyed,
                          [&order] { order << QStringLiteral("Settings"); });
-        QObject::connect(program.windows.info.get(), &QObject::destroyed,
+        QObject::connect(program.windows.info().get(), &QObject::destroyed,
                          [&order] { order << QStringLiteral("INFO"); });
         return order;
     }
@@ -72,8 +72,8 @@ protected:
 };
 
 TEST_F(SettingsWindowTest, LoadFillsEveryFieldFromTheSettings) {
-    program.windows.settings.comPort = QStringLiteral("/dev/ttyS1");
-    program.windows.settings.daytimeExtraRate = 0.29;
+    program.windows.settings().comPort = QStringLiteral("/dev/ttyS1");
+    program.windows.settings().daytimeExtraRate = 0.29;
     open();
     const std::pair<const char*, const char*> expected[] = {
         {"RateL", "16"},
@@ -90,13 +90,13 @@ TEST_F(SettingsWindowTest, LoadFillsEveryFieldFromTheSettings) {
 }
 
 TEST_F(SettingsWindowTest, ALongerStoredRateIsShownAndSavedWhole) {
-    program.windows.settings.daytimeExtraRate = 12345.6;
+    program.windows.settings().daytimeExtraRate = 12345.6;
     open();
     EXPECT_EQ(field("Rateh")->text(), QStringLiteral("12345.6"));
     press("Command1");
     EXPECT_TRUE(QString::fromUtf8(stored()).contains(QStringLiteral("RateH=1234560\n")))
         << stored().toStdString();
-    EXPECT_EQ(program.windows.settings.daytimeExtraRate, 12345.6);
+    EXPECT_EQ(program.windows.settings().daytimeExtraRate, 12345.6);
 }
 
 TEST_F(SettingsWindowTest, SaveWritesTheTypedFieldsAndClosesInfoThenSettings) {
@@ -119,15 +119,15 @@ TEST_F(SettingsWindowTest, SaveWritesTheTypedFieldsAndClosesInfoThenSettings) {
         QStringLiteral("[Tarvio]\nRateH=29\nRateL=1650\nkurs=170\nExcel=c:\\excel\\excel.exe\n"
                        "Macro=c:\\excel\\costs.xlm\nMacro1=c:\\excel\\costsr.xlm\n"
                        "File=c:\\tarvio\\\nLanguage=E\nComPort=3\n"));
-    const ProgramSettings& settings = program.windows.settings;
+    const ProgramSettings& settings = program.windows.settings();
     EXPECT_EQ(settings.hourlyRate, 16.5);
     EXPECT_EQ(settings.daytimeExtraRate, 0.29);
     EXPECT_EQ(settings.exchangeRate, 1.7);
     EXPECT_EQ(settings.chartMacroPath, QStringLiteral("c:\\excel\\costs.xlm"));
     EXPECT_EQ(settings.journalPath, QStringLiteral("c:\\tarvio\\cost.tvc"));
     EXPECT_EQ(settings.comPort, QStringLiteral("3"));
-    EXPECT_FALSE(program.windows.settingsWindow.isLoaded());
-    EXPECT_FALSE(program.windows.info.isLoaded());
+    EXPECT_FALSE(program.windows.settingsWindow().isLoaded());
+    EXPECT_FALSE(program.windows.info().isLoaded());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(order, (QStringList{"INFO", "Settings"}));
     EXPECT_TRUE(program.dialogs.shown.isEmpty()) << program.dialogs.shown.join(u'\n').toStdString();
@@ -145,9 +145,9 @@ TEST_F(SettingsWindowTest, FailingCheckKeepsTheWindowOpenAndTheFileUntouched) {
               QStringList{"inform <Tarvio> Macro not present at c:\\gone.xlm" + cr +
                           "Specify full File like c:\\excel\\costsr.xlm"});
     EXPECT_EQ(stored(), before);
-    EXPECT_EQ(program.windows.settings.reportMacroPath, QStringLiteral("c:\\costsr.xlm"));
-    EXPECT_TRUE(program.windows.settingsWindow.isVisible());
-    EXPECT_TRUE(program.windows.info.isVisible());
+    EXPECT_EQ(program.windows.settings().reportMacroPath, QStringLiteral("c:\\costsr.xlm"));
+    EXPECT_TRUE(program.windows.settingsWindow().isVisible());
+    EXPECT_TRUE(program.windows.info().isVisible());
     EXPECT_EQ(field("Macro1")->text(), QStringLiteral("c:\\gone.xlm")) << "left to correct";
 }
 
@@ -166,11 +166,11 @@ TEST_F(SettingsWindowTest, NotInstalledThenCancelKeepsTheChoiceInMemoryOnly) {
     EXPECT_EQ(program.dialogs.shown,
               QStringList{"ask [question] <Say what?> Possible changes will not be saved," + cr +
                           "          Do you agree"});
-    EXPECT_EQ(program.windows.settings.spreadsheetLanguage, QStringLiteral("N"));
+    EXPECT_EQ(program.windows.settings().spreadsheetLanguage, QStringLiteral("N"));
     EXPECT_EQ(costsEnabled, QList<bool>{false});
     EXPECT_EQ(stored(), before);
-    EXPECT_FALSE(program.windows.settingsWindow.isLoaded());
-    EXPECT_FALSE(program.windows.info.isLoaded());
+    EXPECT_FALSE(program.windows.settingsWindow().isLoaded());
+    EXPECT_FALSE(program.windows.info().isLoaded());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(order, (QStringList{"Settings", "INFO"}));
 }
@@ -183,10 +183,10 @@ TEST_F(SettingsWindowTest, CancelAnsweredNoStaysWithTheEdits) {
     press("Command2");
 
     EXPECT_EQ(program.dialogs.shown.size(), 1);
-    EXPECT_TRUE(program.windows.settingsWindow.isVisible());
-    EXPECT_TRUE(program.windows.info.isVisible());
+    EXPECT_TRUE(program.windows.settingsWindow().isVisible());
+    EXPECT_TRUE(program.windows.info().isVisible());
     EXPECT_EQ(field("kurs")->text(), QStringLiteral("2.5"));
-    EXPECT_EQ(program.windows.settings.exchangeRate, 1.68);
+    EXPECT_EQ(program.windows.settings().exchangeRate, 1.68);
     EXPECT_EQ(stored(), QByteArray("<missing>"));
 }
 
@@ -195,7 +195,7 @@ TEST_F(SettingsWindowTest, TheLanguageChoiceReachesTheMainWindowsCostsButton) {
         program.windows.mainWindow().control<QPushButton>(QStringLiteral("Command5"));
     open();
     click(option("Option3"));
-    EXPECT_EQ(program.windows.settings.spreadsheetLanguage, QStringLiteral("N"));
+    EXPECT_EQ(program.windows.settings().spreadsheetLanguage, QStringLiteral("N"));
     EXPECT_FALSE(costs->isEnabled());
     click(option("Option2"));
     EXPECT_TRUE(costs->isEnabled());
@@ -211,8 +211,8 @@ TEST_F(SettingsWindowTest, EachOpeningReloadsAndClosingOtherwiseWritesNothing) {
                  {"G", "Option1", true},
                  {"x", "Option1", true}}; // the initial selection stays
     for (const auto& c : cases) {
-        program.windows.settings.spreadsheetLanguage = QString::fromLatin1(c.language);
-        program.windows.settings.exchangeRate = 1.5;
+        program.windows.settings().spreadsheetLanguage = QString::fromLatin1(c.language);
+        program.windows.settings().exchangeRate = 1.5;
         open();
         EXPECT_TRUE(option(c.selected)->isChecked()) << c.language;
         EXPECT_EQ(field("excel")->isEnabled(), c.spreadsheetFieldsEnabled) << c.language;
@@ -221,12 +221,12 @@ TEST_F(SettingsWindowTest, EachOpeningReloadsAndClosingOtherwiseWritesNothing) {
         EXPECT_TRUE(costsEnabled.isEmpty()) << "the load's selection is no click";
 
         retype("kurs", QStringLiteral("9"));
-        program.windows.settingsWindow.get()->close();
-        EXPECT_FALSE(program.windows.settingsWindow.isLoaded()) << c.language;
-        program.windows.info.unload();
+        program.windows.settingsWindow().get()->close();
+        EXPECT_FALSE(program.windows.settingsWindow().isLoaded()) << c.language;
+        program.windows.info().unload();
     }
     EXPECT_EQ(stored(), QByteArray("<missing>"));
-    EXPECT_EQ(program.windows.settings.exchangeRate, 1.5);
+    EXPECT_EQ(program.windows.settings().exchangeRate, 1.5);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "fakes/row_names.h"
 #include "meter/tariff.h"
 #include "windows/cost_explanation.h"
 
@@ -35,9 +36,7 @@ struct Case {
     CostExplanation expected;
 };
 
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.name;
-}
+ROW_PRINTS_ITS_NAME(Case)
 
 class ExplainCosts : public testing::TestWithParam<Case> {};
 
@@ -53,33 +52,33 @@ TEST_P(ExplainCosts, ShowsTheChargesThatApplyAndWhy) {
     EXPECT_EQ(got.weekday, c.situation.weekday);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Situations, ExplainCosts,
-    testing::Values(Case{"SaturdayExtendedChargesTheHourlyRateOnly",
-                         QLocale::English,
-                         {saturday, true, true, 1.5, 16},
-                         {"0,00", weekend, "16", extended, "16.00", saturday}},
-                    Case{"TuesdayNoonExtendedChargesBoth",
-                         QLocale::English,
-                         {tuesday, true, true, 1.5, 6},
-                         {"1.5", daytime, "6", extended, "7.50", tuesday}},
-                    Case{"TuesdayNoonExtendedInAGermanLocale",
-                         QLocale::German,
-                         {tuesday, true, true, 1.5, 6},
-                         {"1,5", daytime, "6", extended, "7,50", tuesday}},
-                    Case{"TuesdayNoonBasicChargesTheDaytimeExtraOnly",
-                         QLocale::English,
-                         {tuesday, true, false, 7.7, 16},
-                         {"7.7", daytime, "0,00", basic, "7.70", tuesday}},
-                    Case{"BeforeAnyTickNothingIsCharged",
-                         QLocale::English,
-                         {tuesday, false, false, 7.7, 16},
-                         {"0,00", night, "0,00", basic, "0.00", tuesday}},
-                    Case{"SundayIgnoresHighCostTimeAndLargeRatesAreNotGrouped",
-                         QLocale::English,
-                         {sunday, true, true, 7.7, 1234.5},
-                         {"0,00", weekend, "1234.5", extended, "1,234.50", sunday}}),
-    [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Situations, ExplainCosts,
+                         testing::Values(Case{"SaturdayExtendedChargesTheHourlyRateOnly",
+                                              QLocale::English,
+                                              {saturday, true, true, 1.5, 16},
+                                              {"0,00", weekend, "16", extended, "16.00", saturday}},
+                                         Case{"TuesdayNoonExtendedChargesBoth",
+                                              QLocale::English,
+                                              {tuesday, true, true, 1.5, 6},
+                                              {"1.5", daytime, "6", extended, "7.50", tuesday}},
+                                         Case{"TuesdayNoonExtendedInAGermanLocale",
+                                              QLocale::German,
+                                              {tuesday, true, true, 1.5, 6},
+                                              {"1,5", daytime, "6", extended, "7,50", tuesday}},
+                                         Case{"TuesdayNoonBasicChargesTheDaytimeExtraOnly",
+                                              QLocale::English,
+                                              {tuesday, true, false, 7.7, 16},
+                                              {"7.7", daytime, "0,00", basic, "7.70", tuesday}},
+                                         Case{"BeforeAnyTickNothingIsCharged",
+                                              QLocale::English,
+                                              {tuesday, false, false, 7.7, 16},
+                                              {"0,00", night, "0,00", basic, "0.00", tuesday}},
+                                         Case{"SundayIgnoresHighCostTimeAndLargeRatesAreNotGrouped",
+                                              QLocale::English,
+                                              {sunday, true, true, 7.7, 1234.5},
+                                              {"0,00", weekend, "1234.5", extended, "1,234.50",
+                                               sunday}}),
+                         testing::PrintToStringParamName());
 
 TEST(WeekdayNumber, CountsFromSunday) {
     EXPECT_EQ(meterWeekday(QDate(2026, 12, 20)), 1); // Sunday

@@ -1,3 +1,4 @@
+#include "fakes/row_names.h"
 #include "meter/tariff.h"
 #include "program_windows_fixture.h"
 #include "settings/ui/settings_window.h"
@@ -40,10 +41,10 @@ Figures shownFigures(const ExplainWindow& window) {
 
 // Opens the window as the main window does, in the locale of the fixture.
 ExplainWindow* openExplain(ProgramWindowsOnFakes& program, const QLocale& locale) {
-    ExplainWindow* window = program.windows.explain.load();
+    ExplainWindow* window = program.windows.explain().load();
     window->setAmountLocale(locale);
-    program.windows.explain.show();
-    program.windows.info.show();
+    program.windows.explain().show();
+    program.windows.info().show();
     return window;
 }
 
@@ -56,9 +57,7 @@ struct Situation {
     Figures expected;
 };
 
-void PrintTo(const Situation& s, std::ostream* out) {
-    *out << s.name;
-}
+ROW_PRINTS_ITS_NAME(Situation)
 
 class ExplainWindowFigures : public testing::TestWithParam<Situation> {};
 
@@ -66,15 +65,15 @@ TEST_P(ExplainWindowFigures, ShowTheChargesOfTheLastCountedTick) {
     const Situation& s = GetParam();
     ProgramWindowsOnFakes program(s.locale);
     program.clock.set(s.date, QTime(12, 0));
-    program.windows.meter.isHighCostTime = s.isHighCostTime;
-    program.windows.meter.isExtendedMode = s.isExtendedMode;
-    program.windows.settings.daytimeExtraRate = s.daytimeExtraRate;
-    program.windows.settings.hourlyRate = s.hourlyRate;
+    program.windows.meter().isHighCostTime = s.isHighCostTime;
+    program.windows.meter().isExtendedMode = s.isExtendedMode;
+    program.windows.settings().daytimeExtraRate = s.daytimeExtraRate;
+    program.windows.settings().hourlyRate = s.hourlyRate;
 
     ExplainWindow* window = openExplain(program, s.locale);
 
     EXPECT_EQ(shownFigures(*window), s.expected);
-    EXPECT_EQ(program.windows.meter.currentWeekday, meterWeekday(s.date));
+    EXPECT_EQ(program.windows.meter().currentWeekday, meterWeekday(s.date));
 }
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
@@ -121,9 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Situations, ExplainWindowFigures,
                                                    7.7,
                                                    16,
                                                    {"0,00", night, "0,00", basic, "0.00"}}),
-                         [](const testing::TestParamInfo<Situation>& param) {
-                             return param.param.name;
-                         });
+                         testing::PrintToStringParamName());
 
 TEST(ExplainWindow, ASecondOpeningShowsTheFiguresOfThatMoment) {
     ProgramWindowsOnFakes program;
@@ -132,9 +129,9 @@ TEST(ExplainWindow, ASecondOpeningShowsTheFiguresOfThatMoment) {
     EXPECT_EQ(shownFigures(*first), (Figures{"0,00", night, "0,00", basic, "0.00"}));
 
     QTest::mouseClick(first->control<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
-    program.windows.meter.isHighCostTime = true;
-    program.windows.meter.isExtendedMode = true;
-    program.windows.settings.hourlyRate = 6;
+    program.windows.meter().isHighCostTime = true;
+    program.windows.meter().isExtendedMode = true;
+    program.windows.settings().hourlyRate = 6;
     ExplainWindow* second = openExplain(program, english);
     EXPECT_EQ(second, first) << "hidden, not destroyed";
     EXPECT_EQ(shownFigures(*second), (Figures{"7.7", daytime, "6", extended, "13.70"}));
@@ -143,21 +140,21 @@ TEST(ExplainWindow, ASecondOpeningShowsTheFiguresOfThatMoment) {
     program.clock.set(saturday, QTime(12, 0));
     openExplain(program, english);
     EXPECT_EQ(shownFigures(*second), (Figures{"0,00", weekend, "6", extended, "6.00"}));
-    EXPECT_EQ(program.windows.meter.currentWeekday, 7);
+    EXPECT_EQ(program.windows.meter().currentWeekday, 7);
 }
 
 TEST(ExplainWindow, ExitHidesItAndTheInformationWindowButNotTheOtherCompanions) {
     ProgramWindowsOnFakes program;
-    program.windows.settingsWindow.show();
+    program.windows.settingsWindow().show();
     ExplainWindow* window = openExplain(program, english);
-    ASSERT_TRUE(program.windows.info.isVisible());
+    ASSERT_TRUE(program.windows.info().isVisible());
 
     QTest::mouseClick(window->control<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
 
-    EXPECT_FALSE(program.windows.explain.isVisible());
-    EXPECT_TRUE(program.windows.explain.isLoaded());
-    EXPECT_FALSE(program.windows.info.isVisible());
-    EXPECT_TRUE(program.windows.settingsWindow.isVisible());
+    EXPECT_FALSE(program.windows.explain().isVisible());
+    EXPECT_TRUE(program.windows.explain().isLoaded());
+    EXPECT_FALSE(program.windows.info().isVisible());
+    EXPECT_TRUE(program.windows.settingsWindow().isVisible());
 }
 
 } // namespace

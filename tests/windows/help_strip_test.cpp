@@ -28,8 +28,8 @@ protected:
         moveOver(window, gap);
     }
 
-    HelpWindow* strip() { return hub().help.get(); }
-    bool helpShown() { return hub().hoverHelp.helpShown(); }
+    HelpWindow* strip() { return hub().help().get(); }
+    bool helpShown() { return hub().helpShown(); }
 };
 
 TEST_F(HelpStripTest, ButtonHoverShowsItsLineUnderTheMainWindow) {
@@ -63,12 +63,12 @@ TEST_F(HelpStripTest, BackgroundUnloadsItAndTheNextButtonShowsAFreshOne) {
     hover("Command1");
     HelpWindow* first = strip();
     moveOverBackground();
-    EXPECT_FALSE(hub().help.isLoaded());
+    EXPECT_FALSE(hub().help().isLoaded());
     EXPECT_FALSE(helpShown());
 
     click("Command4"); // the pause text is the same whatever the caption
     hover("Command4");
-    ASSERT_TRUE(hub().help.isLoaded());
+    ASSERT_TRUE(hub().help().isLoaded());
     EXPECT_NE(strip(), first);
     EXPECT_EQ(strip()->helpText(), QStringLiteral("Suspends/Resumes the calculation"));
 }
@@ -76,12 +76,12 @@ TEST_F(HelpStripTest, BackgroundUnloadsItAndTheNextButtonShowsAFreshOne) {
 TEST_F(HelpStripTest, LabelsAndControlsOtherThanButtonsDoNothing) {
     moveOver(window->control<QLabel>(QStringLiteral("Label5")));
     moveOver(check("Check2"));
-    EXPECT_FALSE(hub().help.isLoaded());
+    EXPECT_FALSE(hub().help().isLoaded());
 
     hover("Command2");
     moveOver(window->control<QLabel>(QStringLiteral("Label3")));
     moveOver(check("Check2"));
-    EXPECT_TRUE(hub().help.isLoaded()) << "only the bare background takes it away";
+    EXPECT_TRUE(hub().help().isLoaded()) << "only the bare background takes it away";
     EXPECT_EQ(strip()->helpText(),
               QStringLiteral("Saves the current data. and starts counting again"));
 }
@@ -89,12 +89,12 @@ TEST_F(HelpStripTest, LabelsAndControlsOtherThanButtonsDoNothing) {
 TEST_F(HelpStripTest, ADisabledButtonIsAsTheBackground) {
     button("Command5")->setEnabled(false); // "&Costs" without a spreadsheet program
     hover("Command5");
-    EXPECT_FALSE(hub().help.isLoaded()) << "no line for a button that cannot be pressed";
+    EXPECT_FALSE(hub().help().isLoaded()) << "no line for a button that cannot be pressed";
 
     hover("Command1");
-    ASSERT_TRUE(hub().help.isLoaded());
+    ASSERT_TRUE(hub().help().isLoaded());
     hover("Command5");
-    EXPECT_FALSE(hub().help.isLoaded()) << "it takes the strip away as the background does";
+    EXPECT_FALSE(hub().help().isLoaded()) << "it takes the strip away as the background does";
     EXPECT_FALSE(helpShown());
 }
 
@@ -106,14 +106,14 @@ TEST_F(HelpStripTest, ItsTimerUnloadsIt) {
     EXPECT_EQ(timer->interval(), 5000);
 
     shown->closeTimerTicked();
-    EXPECT_FALSE(hub().help.isLoaded());
+    EXPECT_FALSE(hub().help().isLoaded());
     EXPECT_FALSE(helpShown());
     EXPECT_FALSE(timer->isActive()) << "an unloaded strip keeps no timer running";
 
     hover("Command3");
-    ASSERT_TRUE(hub().help.isLoaded());
+    ASSERT_TRUE(hub().help().isLoaded());
     shown->closeTimerTicked(); // the old strip, not yet deleted, leaves the new one alone
-    EXPECT_TRUE(hub().help.isLoaded());
+    EXPECT_TRUE(hub().help().isLoaded());
     EXPECT_TRUE(helpShown());
 }
 
@@ -122,7 +122,7 @@ TEST_F(HelpStripTest, MainWindowStaysUsableWhileItShows) {
     click("Command4");
     EXPECT_EQ(caption("Command4"), QStringLiteral("&Resume"));
     click("Command3");
-    EXPECT_FALSE(hub().help.isLoaded()) << "leaving takes the strip along";
+    EXPECT_FALSE(hub().help().isLoaded()) << "leaving takes the strip along";
     EXPECT_FALSE(helpShown());
 }
 

@@ -18,14 +18,16 @@ TEST(HelpTexts, OneLinePerMainWindowButton) {
         "Toggels the always on top status",
         "Lists how the costs per hour are calculated",
     };
-    for (int i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(helpTextFor(QStringLiteral("Command%1").arg(i + 1)), expected[i]);
-    EXPECT_EQ(helpTextFor(QStringLiteral("Label1")), QString());
+    for (int i = 0; i < expected.size(); ++i) {
+        const MainButton button = allMainButtons[i];
+        EXPECT_EQ(controlNameOf(button), QStringLiteral("Command%1").arg(i + 1));
+        EXPECT_EQ(helpTextFor(button), expected[i]);
+    }
 }
 
 TEST(HoverHelp, HangsTheStripUnderTheMainWindowsOuterFrame) {
     HoverHelp help;
-    const auto text = help.buttonHovered(QStringLiteral("Command4"));
+    const auto text = help.buttonHovered(MainButton::PauseOrResume);
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, QStringLiteral("Suspends/Resumes the calculation"));
     EXPECT_EQ(helpStripTopLeft(mainWindow), QPoint(4305, 7830));
@@ -35,34 +37,28 @@ TEST(HoverHelp, HangsTheStripUnderTheMainWindowsOuterFrame) {
 
 TEST(HoverHelp, AStillMouseGetsOneStripUntilTheTimerEndsIt) {
     HoverHelp help;
-    ASSERT_TRUE(help.buttonHovered(QStringLiteral("Command1")));
+    ASSERT_TRUE(help.buttonHovered(MainButton::Start));
     // Further moves over any button, even after the main window moved, change nothing.
-    EXPECT_FALSE(help.buttonHovered(QStringLiteral("Command1")));
-    EXPECT_FALSE(help.buttonHovered(QStringLiteral("Command4")));
+    EXPECT_FALSE(help.buttonHovered(MainButton::Start));
+    EXPECT_FALSE(help.buttonHovered(MainButton::PauseOrResume));
     EXPECT_TRUE(help.timerTicked());
     help.destroyed();
     EXPECT_FALSE(help.helpShown());
     EXPECT_FALSE(help.timerTicked()) << "a late tick of a gone strip does nothing";
 
-    EXPECT_TRUE(help.buttonHovered(QStringLiteral("Command4")))
+    EXPECT_TRUE(help.buttonHovered(MainButton::PauseOrResume))
         << "the next move over a button shows a fresh strip";
 }
 
 TEST(HoverHelp, TheBackgroundBetweenButtonsEndsTheStripAndOpensTheWayForTheNext) {
     HoverHelp help;
     EXPECT_FALSE(help.backgroundHovered()) << "no strip, nothing to destroy";
-    ASSERT_TRUE(help.buttonHovered(QStringLiteral("Command1")));
+    ASSERT_TRUE(help.buttonHovered(MainButton::Start));
     EXPECT_TRUE(help.backgroundHovered());
     help.destroyed();
-    const auto pause = help.buttonHovered(QStringLiteral("Command4"));
+    const auto pause = help.buttonHovered(MainButton::PauseOrResume);
     ASSERT_TRUE(pause);
     EXPECT_EQ(*pause, QStringLiteral("Suspends/Resumes the calculation"));
-}
-
-TEST(HoverHelp, AControlWithoutHelpLeavesTheStateAlone) {
-    HoverHelp help;
-    EXPECT_FALSE(help.buttonHovered(QStringLiteral("Label3")));
-    EXPECT_FALSE(help.helpShown());
 }
 
 } // namespace

@@ -6,7 +6,7 @@ namespace {
 class InfoWindowTest : public MainWindowFixture {
 protected:
     void SetUp() override { open().show(); }
-    InfoWindow* info() { return hub().info.get(); }
+    InfoWindow* info() { return hub().info().get(); }
     QString infoText(const char* name) {
         return info()->control<QLabel>(QString::fromLatin1(name))->text();
     }
@@ -34,20 +34,20 @@ TEST_F(InfoWindowTest, TwoCompanionWindowsShareOneInformationWindow) {
     InfoWindow* first = info();
     click("Command8");
     EXPECT_EQ(info(), first);
-    EXPECT_TRUE(hub().info.isVisible());
-    EXPECT_TRUE(hub().settingsWindow.isVisible());
-    EXPECT_TRUE(hub().explain.isVisible());
+    EXPECT_TRUE(hub().info().isVisible());
+    EXPECT_TRUE(hub().settingsWindow().isVisible());
+    EXPECT_TRUE(hub().explain().isVisible());
 
     // What a companion's Exit does: it goes, and INFO with it, while the
     // other companion stays open.
-    hub().explain.hide();
-    hub().info.hide();
-    EXPECT_TRUE(hub().settingsWindow.isVisible());
-    EXPECT_FALSE(hub().info.isVisible());
+    hub().explain().hide();
+    hub().info().hide();
+    EXPECT_TRUE(hub().settingsWindow().isVisible());
+    EXPECT_FALSE(hub().info().isVisible());
 
     click("Command8");
     EXPECT_EQ(info(), first) << "hidden, not unloaded: shown again as it was";
-    EXPECT_TRUE(hub().info.isVisible());
+    EXPECT_TRUE(hub().info().isVisible());
 }
 
 } // namespace

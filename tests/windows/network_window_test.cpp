@@ -1,3 +1,4 @@
+#include "fakes/row_names.h"
 #include "program_windows_fixture.h"
 #include "reporting/ui/reporting_window.h"
 #include "windows/ui/network_window.h"
@@ -72,7 +73,7 @@ struct Entries {
 class NetworkWindowTest : public testing::Test {
 protected:
     void SetUp() override {
-        window = program.windows.network.show();
+        window = program.windows.network().show();
         QObject::connect(window, &NetworkWindow::driveAssigned,
                          [this](const QString& localName) { handedToReporting << localName; });
     }
@@ -113,7 +114,7 @@ TEST_F(NetworkWindowTest, AssignConnectsReportsAndTurnsTheReportingDriveList) {
     EXPECT_EQ(program.dialogs.shown,
               QStringList{"inform <Tarvio> Connect to SRV1 Resource DATA\rReturncode: 0"});
     EXPECT_EQ(handedToReporting, QStringList{"F:"});
-    EXPECT_TRUE(program.windows.network.isVisible()) << "the window stays open after Assign";
+    EXPECT_TRUE(program.windows.network().isVisible()) << "the window stays open after Assign";
 }
 
 TEST_F(NetworkWindowTest, WhileTheServerAnswersTheButtonsRestAndNothingIsReportedYet) {
@@ -138,7 +139,7 @@ TEST_F(NetworkWindowTest, AnAnswerAfterTheWindowHasGoneOnlyTellsTheCode) {
     program.networkDrives.answerLater = true;
     type({"SRV1", "DATA", "F:", "secret"});
     press("Command1");
-    program.windows.network.unload();
+    program.windows.network().unload();
     runDeferredDeletes();
 
     program.networkDrives.answer();
@@ -153,9 +154,7 @@ struct Case {
     QString call, message, localName;
 };
 
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.name;
-}
+ROW_PRINTS_ITS_NAME(Case)
 
 class NetworkWindowCases : public NetworkWindowTest, public testing::WithParamInterface<Case> {};
 
@@ -207,9 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, NetworkWindowCases,
                                               "\\\\SRV1\\DATA ",
                                               "Connect to SRV1 Resource DATA\rReturncode: 0",
                                               ""}),
-                         [](const testing::TestParamInfo<Case>& param) {
-                             return param.param.name;
-                         });
+                         testing::PrintToStringParamName());
 
 TEST_F(NetworkWindowTest, TwoPressesMakeTwoCallsAndTwoMessages) {
     type({"SRV1", "DATA", "F:", "secret"});
@@ -255,10 +252,10 @@ TEST_F(NetworkWindowTest, NoCoreDumpOnceAPasswordCanBeTyped) {
 TEST_F(NetworkWindowTest, CancelHidesTheWindowAndANewOpeningShowsTheSameEntries) {
     type({"SRV1", "DATA", "F:", "secret"});
     press("Command2");
-    EXPECT_FALSE(program.windows.network.isVisible());
+    EXPECT_FALSE(program.windows.network().isVisible());
     EXPECT_TRUE(program.networkDrives.calls.isEmpty());
 
-    EXPECT_EQ(program.windows.network.show(), window);
+    EXPECT_EQ(program.windows.network().show(), window);
     EXPECT_EQ(shownEntries().server, QStringLiteral("SRV1"));
     EXPECT_EQ(shownEntries().resource, QStringLiteral("DATA"));
     EXPECT_EQ(shownEntries().driveLetter, QStringLiteral("F:"));
@@ -267,15 +264,15 @@ TEST_F(NetworkWindowTest, CancelHidesTheWindowAndANewOpeningShowsTheSameEntries)
 
 TEST(NetworkWindow, AssignLoadsAnUnloadedReportingWindowWithoutShowingIt) {
     ProgramWindowsOnFakes program;
-    NetworkWindow* window = program.windows.network.show();
-    ASSERT_FALSE(program.windows.reporting.isLoaded());
+    NetworkWindow* window = program.windows.network().show();
+    ASSERT_FALSE(program.windows.reporting().isLoaded());
 
     QTest::keyClicks(window->control<QLineEdit>(QStringLiteral("Text1")), QStringLiteral("Q:"));
     QTest::mouseClick(window->control<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
 
-    EXPECT_TRUE(program.windows.reporting.isLoaded());
-    EXPECT_FALSE(program.windows.reporting.isVisible());
-    EXPECT_TRUE(program.windows.network.isVisible()) << "no drive Q: ends nothing";
+    EXPECT_TRUE(program.windows.reporting().isLoaded());
+    EXPECT_FALSE(program.windows.reporting().isVisible());
+    EXPECT_TRUE(program.windows.network().isVisible()) << "no drive Q: ends nothing";
     EXPECT_EQ(program.dialogs.shown.size(), 1);
 }
 

@@ -4,18 +4,8 @@
 
 #include <QCloseEvent>
 
-namespace {
-
-WindowFrames* windowFrames = nullptr;
-
-} // namespace
-
-void Form::useWindowFrames(WindowFrames* frames) {
-    windowFrames = frames;
-}
-
-Form::Form(const WindowLayout& layout, QWidget* parent)
-    : QWidget(parent), table(layout), scale(screenTwipsScale()) {
+Form::Form(const WindowLayout& layout, QWidget* parent, WindowFrames* frames)
+    : QWidget(parent), table(layout), scale(screenTwipsScale()), windowFrames(frames) {
     applyWindowLayout(*this, table, scale);
     buildControls(*this, table, scale);
 }

@@ -13,20 +13,28 @@
 //
 //     class NetworkWindow : public Form {
 //     public:
-//         NetworkWindow() : Form(networkLayout()) {
-//             connect(control<QPushButton>("Command2"), &QPushButton::clicked, this,
-//                     &NetworkWindow::closeClicked);
+//         NetworkWindow(...)
+//             : Form(networkLayout()),
+//               closeButton(control<QPushButton>(QStringLiteral("Command2"))) {
+//             connect(closeButton, &QPushButton::clicked, this, &NetworkWindow::closeClicked);
 //         }
-//     protected:
-//         void load() override { ... }
+//     private:
+//         void closeClicked();
+//         QPushButton* const closeButton;
 //     };
+//
+// A window with a load step overrides load().
 //
 // FormSlot (form_slot.h) creates a window on demand, runs its load step and
 // shows, hides and unloads it.
 class Form : public QWidget {
     Q_OBJECT
 public:
-    explicit Form(const WindowLayout& layout, QWidget* parent = nullptr);
+    // frames: who tells the window manager how to frame a window of the
+    // special frame; none where Qt's flags alone count, as in tests of
+    // single windows.
+    explicit Form(const WindowLayout& layout, QWidget* parent = nullptr,
+                  WindowFrames* frames = nullptr);
 
     const WindowLayout& layout() const { return table; }
     const TwipsScale& twips() const { return scale; }
@@ -38,10 +46,6 @@ public:
     // Runs the load step. FormSlot calls it once for each creation; a window
     // that lives outside a slot calls it itself.
     void runLoad() { load(); }
-
-    // Who tells the window manager how to frame the windows of the special
-    // frame; none in tests of single windows, where Qt's flags alone count.
-    static void useWindowFrames(WindowFrames* frames);
 
 signals:
     // The window was closed (not merely hidden). Its slot unloads it.
@@ -61,4 +65,5 @@ protected:
 private:
     const WindowLayout& table;
     TwipsScale scale;
+    WindowFrames* const windowFrames;
 };

@@ -35,8 +35,8 @@ QColor colourOf(ModeColour colour) {
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
-template <class T> T* controlOf(const Form& form, const char* name) {
-    return form.control<T>(QString::fromLatin1(name));
+QPushButton* commandOf(const Form& form, MainButton button) {
+    return form.control<QPushButton>(controlNameOf(button));
 }
 
 } // namespace
@@ -44,22 +44,22 @@ template <class T> T* controlOf(const Form& form, const char* name) {
 MainWindow::MainWindow(PlatformServices services, const SettingsFile& file,
                        ProgramSettings& programSettings, MeterState& meterState)
     : Form(mainWindowLayout()), platform(services), settingsFile(file), settings(programSettings),
-      meter(meterState), startButton(controlOf<QPushButton>(*this, "Command1")),
-      saveButton(controlOf<QPushButton>(*this, "Command2")),
-      exitButton(controlOf<QPushButton>(*this, "Command3")),
-      pauseButton(controlOf<QPushButton>(*this, "Command4")),
-      costsButton(controlOf<QPushButton>(*this, "Command5")),
-      settingsButton(controlOf<QPushButton>(*this, "Command6")),
-      topOfDeskButton(controlOf<QPushButton>(*this, "Command7")),
-      explainButton(controlOf<QPushButton>(*this, "Command8")),
-      totalConnectTimeLabel(controlOf<QLabel>(*this, "Label4")),
-      highTimeLabel(controlOf<QLabel>(*this, "Label2")),
-      lowTimeLabel(controlOf<QLabel>(*this, "Label8")),
-      currentRateLabel(controlOf<QLabel>(*this, "Label11")),
-      totalCostLabel(controlOf<QLabel>(*this, "Label5")),
-      modeLabel(controlOf<QLabel>(*this, "Label12")),
-      lineBusyCheck(controlOf<QCheckBox>(*this, "Check1")),
-      extendedModeCheck(controlOf<QCheckBox>(*this, "Check2")),
+      meter(meterState), startButton(commandOf(*this, MainButton::Start)),
+      saveButton(commandOf(*this, MainButton::Save)),
+      exitButton(commandOf(*this, MainButton::Exit)),
+      pauseButton(commandOf(*this, MainButton::PauseOrResume)),
+      costsButton(commandOf(*this, MainButton::Costs)),
+      settingsButton(commandOf(*this, MainButton::Settings)),
+      topOfDeskButton(commandOf(*this, MainButton::TopOfDesk)),
+      explainButton(commandOf(*this, MainButton::Explain)),
+      totalConnectTimeLabel(control<QLabel>(QStringLiteral("Label4"))),
+      highTimeLabel(control<QLabel>(QStringLiteral("Label2"))),
+      lowTimeLabel(control<QLabel>(QStringLiteral("Label8"))),
+      currentRateLabel(control<QLabel>(QStringLiteral("Label11"))),
+      totalCostLabel(control<QLabel>(QStringLiteral("Label5"))),
+      modeLabel(control<QLabel>(QStringLiteral("Label12"))),
+      lineBusyCheck(control<QCheckBox>(QStringLiteral("Check1"))),
+      extendedModeCheck(control<QCheckBox>(QStringLiteral("Check2"))),
       meterTimer(timer(QStringLiteral("Timer1"))) {
     setMouseTracking(true);
     connectControls();
@@ -96,6 +96,63 @@ void MainWindow::setReportingEnabled(bool enabled) {
 void MainWindow::stopMetering() {
     meterTimer->stop();
     emit meteringChanged();
+}
+
+void MainWindow::start() {
+    startButton->click();
+}
+
+void MainWindow::pauseOrResume() {
+    pauseButton->click();
+}
+
+void MainWindow::save() {
+    saveButton->click();
+}
+
+void MainWindow::leave() {
+    exitButton->click();
+}
+
+void MainWindow::openCosts() {
+    costsButton->click();
+}
+
+void MainWindow::openSettings() {
+    settingsButton->click();
+}
+
+void MainWindow::openExplanation() {
+    explainButton->click();
+}
+
+QPushButton* MainWindow::buttonOf(MainButton button) const {
+    switch (button) {
+    case MainButton::Start:
+        return startButton;
+    case MainButton::Save:
+        return saveButton;
+    case MainButton::Exit:
+        return exitButton;
+    case MainButton::PauseOrResume:
+        return pauseButton;
+    case MainButton::Costs:
+        return costsButton;
+    case MainButton::Settings:
+        return settingsButton;
+    case MainButton::TopOfDesk:
+        return topOfDeskButton;
+    case MainButton::Explain:
+        return explainButton;
+    }
+    return nullptr;
+}
+
+std::optional<MainButton> MainWindow::mainButtonOf(const QObject* control) const {
+    for (MainButton each : allMainButtons)
+        if (buttonOf(each) == control)
+            return each;
+    return std::nullopt;
 }
 
 void MainWindow::connectControls() {
@@ -164,11 +221,11 @@ void MainWindow::saveClicked() {
 }
 
 void MainWindow::exitClicked() {
-    leave(LeaveWay::ExitButton);
+    leaveBy(LeaveWay::ExitButton);
 }
 
 void MainWindow::endKeepingCosts() {
-    leave(LeaveWay::FromOutside);
+    leaveBy(LeaveWay::FromOutside);
 }
 
 // The button goes by its own caption, not by the timer: a chart or report
@@ -234,7 +291,7 @@ void MainWindow::showMeter() {
     setWindowTitle(meter.caption);
 }
 
-bool MainWindow::leave(LeaveWay way) {
+bool MainWindow::leaveBy(LeaveWay way) {
     if (hasLeftProgram)
         return true;
     // A second close while the exit question is open is the same leaving.
@@ -265,7 +322,7 @@ void MainWindow::endProgram(bool costsLeftOpen) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (leave(LeaveWay::CloseWindow))
+    if (leaveBy(LeaveWay::CloseWindow))
         event->accept();
     else
         event->ignore();
@@ -296,10 +353,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const auto* button = qobject_cast<QPushButton*>(watched);
     if (event->type() == QEvent::MouseMove && button) {
         // A disabled button, which the user cannot press, is as background.
-        if (button->isEnabled())
-            emit buttonHovered(watched->objectName());
-        else
+        if (!button->isEnabled())
             emit backgroundHovered();
+        else if (const std::optional<MainButton> hovered = mainButtonOf(button))
+            emit buttonHovered(*hovered);
     }
     return Form::eventFilter(watched, event);
 }

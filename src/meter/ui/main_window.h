@@ -1,12 +1,15 @@
 #pragma once
 
 #include "journal/saving_and_leaving.h"
+#include "layouts/main_window_buttons.h"
 #include "layouts/ui/form.h"
 #include "meter/cost_meter_tick.h"
 #include "meter/meter_state.h"
 #include "platform/platform_services.h"
 #include "settings/program_settings.h"
 #include "settings/settings_file.h"
+
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -43,13 +46,23 @@ public:
     // The meter timer's handler, public so that a test can run a tick without waiting.
     void meterTimerTicked();
 
+public:
+    // The commands of the buttons, for other ways in such as the tray. Each
+    // goes through its button, so a disabled button's command does nothing.
+    void start();
+    void pauseOrResume();
+    void save();
+    void leave();
+    void openCosts();
+    void openSettings();
+    void openExplanation();
+
 signals:
     void costsRequested();
     void settingsRequested();
     void explanationRequested();
-    // Mouse moves for the help strip: over a button (by its control name), or
-    // over the bare background.
-    void buttonHovered(const QString& buttonName);
+    // Mouse moves for the help strip: over a button, or over the bare background.
+    void buttonHovered(MainButton button);
     void backgroundHovered();
     // After every tick and every save: the open period may have changed.
     void periodChanged();
@@ -81,10 +94,12 @@ private:
     void topOfDeskClicked();
 
     void connectControls();
+    QPushButton* buttonOf(MainButton button) const;
+    std::optional<MainButton> mainButtonOf(const QObject* control) const;
     void showMeter();
     void startMetering();
     // True when the program is to end; false when the user stays.
-    bool leave(LeaveWay way);
+    bool leaveBy(LeaveWay way);
     void endProgram(bool costsLeftOpen);
 
     MeterTickContext tickContext();

@@ -1,7 +1,7 @@
 #include "platform/gio/drive_link.h"
 
+#include "platform/connection_codes.h"
 #include "platform/drive_folder.h"
-#include "platform/gio/connection_codes.h"
 
 #include <QDir>
 #include <QFileInfo>

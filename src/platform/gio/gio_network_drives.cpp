@@ -1,6 +1,6 @@
 #include "platform/gio/gio_network_drives.h"
 
-#include "platform/gio/connection_codes.h"
+#include "platform/connection_codes.h"
 #include "platform/gio/drive_link.h"
 #include "platform/gio/gio_headers.h"
 #include "platform/gio/smb_location.h"

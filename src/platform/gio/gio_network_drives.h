@@ -32,7 +32,7 @@ struct GioMountCalls {
 // GVfs FUSE folder) in the drive folder. The mount runs on the thread's
 // default main context, which the program's event loop runs: the windows stay
 // responsive and the tick goes on while a server is slow. The answer comes
-// within the timeout as a ConnectionCode (platform/gio/connection_codes.h).
+// within the timeout as a ConnectionCode (platform/connection_codes.h).
 // The password goes only to the mount operation's password request; it is
 // never logged, and every copy this class makes is overwritten once the mount
 // has answered or timed out.

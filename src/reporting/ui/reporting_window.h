@@ -44,7 +44,7 @@ signals:
     void actionCompleted();
 
 protected:
-    // showJournalChooser
+    // Fills the three lists and rfile from the journal path in the settings.
     void load() override;
     // Drives linked meanwhile (by hand, or by "Assign") appear in Drive1.
     void showEvent(QShowEvent* event) override;

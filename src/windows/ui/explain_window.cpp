@@ -6,8 +6,10 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-ExplainWindow::ExplainWindow(const Formats& shownFormats, std::function<CostSituation()> situation)
-    : Form(explainLayout()), formats(shownFormats), situationNow(std::move(situation)),
+ExplainWindow::ExplainWindow(const Formats& shownFormats, std::function<CostSituation()> situation,
+                             WindowFrames* frames)
+    : Form(explainLayout(), nullptr, frames), formats(shownFormats),
+      situationNow(std::move(situation)),
       connectAmountLabel(control<QLabel>(QStringLiteral("Label6"))),
       connectReasonLabel(control<QLabel>(QStringLiteral("Label3"))),
       networkAmountLabel(control<QLabel>(QStringLiteral("Label7"))),

@@ -17,7 +17,8 @@ class ExplainWindow : public Form {
     Q_OBJECT
 public:
     // situationNow tells the flags and rates of the moment, asked at each showing.
-    ExplainWindow(const Formats& formats, std::function<CostSituation()> situationNow);
+    ExplainWindow(const Formats& formats, std::function<CostSituation()> situationNow,
+                  WindowFrames* frames = nullptr);
 
     // The locale of the line amounts; the system's unless a test says otherwise.
     void setAmountLocale(const QLocale& locale) { amountLocale = locale; }

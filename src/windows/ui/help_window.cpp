@@ -5,8 +5,8 @@
 
 #include <QLabel>
 
-HelpWindow::HelpWindow(const QWidget* anchorWindow)
-    : Form(helpLayout()), anchor(anchorWindow),
+HelpWindow::HelpWindow(const QWidget* anchorWindow, WindowFrames* frames)
+    : Form(helpLayout(), nullptr, frames), anchor(anchorWindow),
       helpLabel(control<QLabel>(QStringLiteral("Label1"))),
       closeTimer(timer(QStringLiteral("Timer1"))) {
     setAttribute(Qt::WA_ShowWithoutActivating);

@@ -13,7 +13,7 @@ class HelpWindow : public Form {
 public:
     // The strip places itself under the anchor's outer frame (the main
     // window); without an anchor it stays where its table puts it.
-    explicit HelpWindow(const QWidget* anchor);
+    explicit HelpWindow(const QWidget* anchor, WindowFrames* frames = nullptr);
 
     void setHelpText(const QString& text);
     QString helpText() const;

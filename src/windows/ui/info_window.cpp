@@ -13,7 +13,7 @@ constexpr int lineHeightTwips = 255;
 
 } // namespace
 
-InfoWindow::InfoWindow() : Form(infoLayout()) {
+InfoWindow::InfoWindow(WindowFrames* frames) : Form(infoLayout(), nullptr, frames) {
     // It comes up beside the window it accompanies, which keeps the focus.
     setAttribute(Qt::WA_ShowWithoutActivating);
     // A window manager's close command hides it; its companion brings it back.

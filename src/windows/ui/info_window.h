@@ -8,7 +8,7 @@
 class InfoWindow : public Form {
     Q_OBJECT
 public:
-    InfoWindow();
+    explicit InfoWindow(WindowFrames* frames = nullptr);
 
 private:
     void addLine(const QString& name, const QString& text, int topTwips);

@@ -37,13 +37,13 @@ NetworkWindow::NetworkWindow(NetworkDrives& drives, UserDialogs& userDialogs)
       serverBox(control<SimpleComboBox>(QStringLiteral("Combo1"))),
       resourceBox(control<SimpleComboBox>(QStringLiteral("Combo2"))),
       driveLetterField(control<QLineEdit>(QStringLiteral("Text1"))),
-      passwordField(control<QLineEdit>(QStringLiteral("Text2"))) {
+      passwordField(control<QLineEdit>(QStringLiteral("Text2"))),
+      assignButton(control<QPushButton>(QStringLiteral("Command1"))),
+      closeButton(control<QPushButton>(QStringLiteral("Command2"))) {
     // Before the first character of a password can be typed.
     keepMemoryOutOfCoreDumps();
-    connect(control<QPushButton>(QStringLiteral("Command1")), &QPushButton::clicked, this,
-            &NetworkWindow::assignClicked);
-    connect(control<QPushButton>(QStringLiteral("Command2")), &QPushButton::clicked, this,
-            &NetworkWindow::closeClicked);
+    connect(assignButton, &QPushButton::clicked, this, &NetworkWindow::assignClicked);
+    connect(closeButton, &QPushButton::clicked, this, &NetworkWindow::closeClicked);
 }
 
 NetworkWindow::~NetworkWindow() {
@@ -77,8 +77,8 @@ void NetworkWindow::assignClicked() {
 }
 
 void NetworkWindow::setAssigning(bool assigning) {
-    for (const char* name : {"Command1", "Command2"})
-        control<QPushButton>(QString::fromLatin1(name))->setEnabled(!assigning);
+    assignButton->setEnabled(!assigning);
+    closeButton->setEnabled(!assigning);
 }
 
 void NetworkWindow::closeClicked() {

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QLineEdit;
+class QPushButton;
 class SimpleComboBox;
 
 // "Network": connects \\server\resource to a drive letter and says which
@@ -36,4 +37,6 @@ private:
     SimpleComboBox* const resourceBox;
     QLineEdit* const driveLetterField;
     QLineEdit* const passwordField;
+    QPushButton* const assignButton;
+    QPushButton* const closeButton;
 };

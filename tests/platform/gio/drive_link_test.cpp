@@ -1,4 +1,5 @@
-#include "platform/gio/connection_codes.h"
+#include "fakes/row_names.h"
+#include "platform/connection_codes.h"
 #include "platform/gio/drive_link.h"
 
 #include <QDir>
@@ -39,9 +40,7 @@ struct InUseCase {
     const char* target; // where it leads; empty: a real directory
 };
 
-void PrintTo(const InUseCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(InUseCase)
 
 struct DriveInUse : DriveLink, testing::WithParamInterface<InUseCase> {};
 
@@ -62,13 +61,14 @@ TEST_P(DriveInUse, IsNeverReplaced) {
     EXPECT_EQ(QFileInfo(entry).isDir(), target.isEmpty() || QFileInfo(before).isDir());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Letters, DriveInUse,
-    testing::Values(InUseCase{"AnotherShare", "f:", "two"}, InUseCase{"DriveC", "c:", "/"},
-                    InUseCase{"DriveZ", "z:", "/"}, InUseCase{"UpperCaseEntry", "G:", "two"},
-                    InUseCase{"LeadsNowhere", "g:", "/nowhere/at/all"},
-                    InUseCase{"RealDirectory", "c:", ""}),
-    [](const testing::TestParamInfo<InUseCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Letters, DriveInUse,
+                         testing::Values(InUseCase{"AnotherShare", "f:", "two"},
+                                         InUseCase{"DriveC", "c:", "/"},
+                                         InUseCase{"DriveZ", "z:", "/"},
+                                         InUseCase{"UpperCaseEntry", "G:", "two"},
+                                         InUseCase{"LeadsNowhere", "g:", "/nowhere/at/all"},
+                                         InUseCase{"RealDirectory", "c:", ""}),
+                         testing::PrintToStringParamName());
 
 TEST_F(DriveLink, RefusesNamesThatAreNotALetterAndAColon) {
     for (const QString& name :

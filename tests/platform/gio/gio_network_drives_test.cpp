@@ -1,4 +1,4 @@
-#include "platform/gio/connection_codes.h"
+#include "platform/connection_codes.h"
 #include "platform/gio/gio_headers.h"
 #include "platform/gio/gio_network_drives.h"
 

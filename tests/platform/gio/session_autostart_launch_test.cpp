@@ -1,3 +1,4 @@
+#include "fakes/row_names.h"
 #include "platform/gio/gio_headers.h"
 #include "platform/session_autostart.h"
 
@@ -38,9 +39,7 @@ struct OddPath {
     const char* folder; // under a temporary folder
 };
 
-void PrintTo(const OddPath& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(OddPath)
 
 class SessionAutostartLaunchTest : public testing::TestWithParam<OddPath> {};
 
@@ -72,8 +71,6 @@ INSTANTIATE_TEST_SUITE_P(Paths, SessionAutostartLaunchTest,
                                          OddPath{"shell_characters", "/$HOME`id`;|&<>*?#()~'x"},
                                          OddPath{"quote_and_backslash", "/a\"b\\c"},
                                          OddPath{"non_ascii", "/j\xc3\xb6rg"}),
-                         [](const testing::TestParamInfo<OddPath>& row) {
-                             return std::string(row.param.name);
-                         });
+                         testing::PrintToStringParamName());
 
 } // namespace

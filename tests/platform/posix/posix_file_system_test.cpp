@@ -1,5 +1,6 @@
 #include "fakes/failing_disks.h"
 #include "fakes/qt_printers.h"
+#include "fakes/row_names.h"
 #include "fakes/sync_calls.h"
 #include "platform/posix/posix_file_system.h"
 
@@ -137,9 +138,7 @@ struct OddJournal {
     std::function<int(const QByteArray& path)> make;
 };
 
-void PrintTo(const OddJournal& odd, std::ostream* out) {
-    *out << odd.name;
-}
+ROW_PRINTS_ITS_NAME(OddJournal)
 
 class OddJournals : public PosixFileSystemTest, public testing::WithParamInterface<OddJournal> {};
 
@@ -179,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    EXPECT_EQ(::mkdir(path.constData(), 0700), 0);
                                    return -1;
                                }}),
-    [](const testing::TestParamInfo<OddJournal>& param) { return param.param.name; });
+    testing::PrintToStringParamName());
 
 TEST_F(PosixFileSystemTest, RenameMovesTheFile) {
     write(QStringLiteral("cost.tvc"), "lines\r\n");

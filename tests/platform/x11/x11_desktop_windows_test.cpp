@@ -1,3 +1,4 @@
+#include "fakes/row_names.h"
 #include "x11_desktop_fixture.h"
 
 #include <QCoreApplication>
@@ -314,9 +315,7 @@ struct TitleCase {
     bool wmNameWritten = false;
 };
 
-void PrintTo(const TitleCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(TitleCase)
 
 const QString costText = QStringLiteral("  Kosten 1,00 €");
 
@@ -425,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P(
                               false,
                               false,
                               false}),
-    [](const testing::TestParamInfo<TitleCase>& row) { return row.param.name; });
+    testing::PrintToStringParamName());
 
 // Top of Desk where the window manager keeps a window above the others on
 // request; sway keeps no X11 window on top, and the desktop says so.

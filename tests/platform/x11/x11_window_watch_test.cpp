@@ -1,6 +1,7 @@
 // Walks keep what they learnt of each window from one to the next; whatever
 // another program changes in between must show in the very next walk.
 
+#include "fakes/row_names.h"
 #include "x11_desktop_fixture.h"
 
 #include <QMap>
@@ -44,9 +45,7 @@ struct ChangeCase {
     std::function<QMap<WindowId, Seen>(const TestWindows&)> expected;
 };
 
-void PrintTo(const ChangeCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(ChangeCase)
 
 const QString plainTitle = QStringLiteral("WinCIM");
 const QString bothTitle = QStringLiteral("Editor ☺");

@@ -1,4 +1,5 @@
 #include "fakes/fake_platform.h"
+#include "fakes/row_names.h"
 #include "platform/dos_paths.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_program_launcher.h"
@@ -31,9 +32,7 @@ struct ReportCase {
     const char* language;
 };
 
-void PrintTo(const ReportCase& row, std::ostream* out) {
-    *out << row.name;
-}
+ROW_PRINTS_ITS_NAME(ReportCase)
 
 const QString standInTitle = QStringLiteral("Microsoft Excel - Mappe1");
 // Long enough that keys sent at once after the launch would find no window.
@@ -261,11 +260,11 @@ TEST_P(ReportActionEndToEnd, StopsTypingWhenAnotherWindowTakesTheFocus) {
     EXPECT_EQ(keysAtTheThief, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Report, ReportActionEndToEnd,
-    testing::Values(ReportCase{"EnglishOpenbox", WindowManager::Openbox, "E"},
-                    ReportCase{"GermanOpenbox", WindowManager::Openbox, "G"},
-                    ReportCase{"EnglishNoWindowManager", WindowManager::None, "E"}),
-    [](const testing::TestParamInfo<ReportCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Report, ReportActionEndToEnd,
+                         testing::Values(ReportCase{"EnglishOpenbox", WindowManager::Openbox, "E"},
+                                         ReportCase{"GermanOpenbox", WindowManager::Openbox, "G"},
+                                         ReportCase{"EnglishNoWindowManager", WindowManager::None,
+                                                    "E"}),
+                         testing::PrintToStringParamName());
 
 } // namespace

@@ -16,12 +16,14 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     X11WindowFrames frames;
-    Form::useWindowFrames(&frames);
+    const auto formOf = [&frames](const WindowLayout& layout) {
+        return [&frames, &layout] { return std::make_unique<Form>(layout, nullptr, &frames); };
+    };
 
-    FormSlot<Form> mainWindow([] { return std::make_unique<Form>(mainWindowLayout()); });
-    FormSlot<Form> info([] { return std::make_unique<Form>(infoLayout()); });
-    FormSlot<Form> explain([] { return std::make_unique<Form>(explainLayout()); });
-    FormSlot<Form> help([] { return std::make_unique<Form>(helpLayout()); });
+    FormSlot<Form> mainWindow(formOf(mainWindowLayout()));
+    FormSlot<Form> info(formOf(infoLayout()));
+    FormSlot<Form> explain(formOf(explainLayout()));
+    FormSlot<Form> help(formOf(helpLayout()));
     mainWindow.show();
     info.show();
     explain.show();
