@@ -1,6 +1,7 @@
 #include "journal/period_checkpoint.h"
 
 #include "journal/connection_log.h"
+#include "journal/cost_journal.h"
 
 #include <QCryptographicHash>
 #include <QMap>
@@ -248,4 +249,13 @@ std::optional<PeriodCheckpoint> parseCheckpoint(const QByteArray& text) {
         return std::nullopt;
     checkpoint.waitingLines = reader.waitingLines();
     return checkpoint;
+}
+
+QByteArray checkpointPeriodLine(const PeriodCheckpoint& checkpoint, const Formats& formats) {
+    JournalPeriod period;
+    period.journalDate = checkpoint.journalDate;
+    period.journalMonth = checkpoint.journalMonth;
+    period.journalDay = checkpoint.journalDay;
+    period.recordEndTime = checkpoint.tickTime.time();
+    return journalLine(period, formats, checkpoint.texts);
 }

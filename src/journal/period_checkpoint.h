@@ -3,6 +3,7 @@
 #include "journal/connection_record.h"
 #include "journal/journal_append.h"
 #include "journal/period_counters.h"
+#include "platform/formats.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -54,3 +55,7 @@ inline const QByteArray checkpointFormatLine = QByteArrayLiteral("tarvio-period-
 QByteArray checkpointText(const PeriodCheckpoint& checkpoint);
 // Nothing when the text is not a whole, unchanged checkpoint of this format.
 std::optional<PeriodCheckpoint> parseCheckpoint(const QByteArray& text);
+
+// The line of the checkpoint's own period, as closing the main window and
+// keeping the costs would have written it at the checkpoint's tick.
+QByteArray checkpointPeriodLine(const PeriodCheckpoint& checkpoint, const Formats& formats);

@@ -6,15 +6,6 @@
 
 namespace {
 
-QByteArray periodLine(const PeriodCheckpoint& checkpoint, const Formats& formats) {
-    JournalPeriod period;
-    period.journalDate = checkpoint.journalDate;
-    period.journalMonth = checkpoint.journalMonth;
-    period.journalDay = checkpoint.journalDay;
-    period.recordEndTime = checkpoint.tickTime.time();
-    return journalLine(period, formats, checkpoint.texts);
-}
-
 QString recoveredText(const PeriodCheckpoint& checkpoint, const Formats& formats) {
     QString text = QStringLiteral("Tarvio did not end normally last time.");
     if (checkpoint.counters.costsWaiting()) {
@@ -112,7 +103,7 @@ PeriodRecovery recoverPeriod(StateFile& checkpoint, FileSystem& files, const For
         unsure = finishPendingAppend(files, pending, remaining);
     }
     if (remaining.counters.costsWaiting()) {
-        remaining.waitingLines.append(periodLine(remaining, formats));
+        remaining.waitingLines.append(checkpointPeriodLine(remaining, formats));
         remaining.counters.reset();
     }
     writeLines(remaining, checkpoint, files, journalPath, unsure);

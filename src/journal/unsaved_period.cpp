@@ -7,12 +7,7 @@ QByteArray unsavedJournalLines(const PeriodCheckpoint& checkpoint, const Formats
     QByteArray lines = checkpoint.waitingLines.join();
     if (!checkpoint.counters.costsWaiting())
         return lines;
-    JournalPeriod period;
-    period.journalDate = checkpoint.journalDate;
-    period.journalMonth = checkpoint.journalMonth;
-    period.journalDay = checkpoint.journalDay;
-    period.recordEndTime = checkpoint.tickTime.time();
-    return lines + journalLine(period, formats, checkpoint.texts);
+    return lines + checkpointPeriodLine(checkpoint, formats);
 }
 
 JournalHistory readUnsavedPeriods(StateFile& checkpoint, const QLocale& locale,
