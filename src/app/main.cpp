@@ -13,6 +13,7 @@
 #include "platform/desktop_entry_id.h"
 #include "platform/drive_folder.h"
 #include "platform/posix/posix_state_file.h"
+#include "platform/posix/two_slot_state_file.h"
 #include "platform/session_autostart.h"
 #include "platform/wine_drives.h"
 #include "platform/x11/x11_display_check.h"
@@ -97,7 +98,7 @@ int main(int argc, char* argv[]) {
     Form::useWindowFrames(&frames);
     RealPlatform platform;
     const PlatformServices services = platform.services();
-    PosixStateFile checkpoint(PosixStateFile::defaultPath(checkpointName));
+    TwoSlotStateFile checkpoint(PosixStateFile::defaultPath(checkpointName));
     const PeriodRecovery recovery = recoverEarlierRun(checkpoint, services, platform.settings());
 
     ProgramWindows windows(services, platform.settings(), SessionAutostart());
