@@ -308,64 +308,170 @@ QList<TopLevelWindow> X11DesktopWindows::remember(const std::vector<WindowRead>&
     return windows;
 }
 
-TitleRead X11DesktopWindows::readTitle(WindowId window) {
-    WindowBatch batch(connection_);
-    batch.add(window);
-    return batch.read().front().title;
-}
-
 QString X11DesktopWindows::windowTitle(WindowId window) {
     if (!connection_.isOpen() || window == noWindow)
         return QString();
     watch_.takeEvents();
-    return readTitle(window).text;
+    const std::optional<TitleRead> read = readTitle(window);
+    return read ? read->text : QString();
+}
+
+// WM_NAME as the title is written there: in UTF-8 where the program writes it
+// so, else in STRING where Latin-1 holds the title and COMPOUND_TEXT otherwise;
+// nothing where the title has control characters that those two cannot carry.
+std::optional<X11DesktopWindows::TitleWrite>
+X11DesktopWindows::wmNameWrite(xcb_atom_t currentType, const QString& title) const {
+    const xcb_atom_t utf8 = connection_.atom(X11Atom::Utf8String);
+    if (currentType == utf8)
+        return TitleWrite{XCB_ATOM_WM_NAME, utf8, title.toUtf8()};
+    if (!legacyEncodingCarries(title))
+        return std::nullopt;
+    if (representableInLatin1(title))
+        return TitleWrite{XCB_ATOM_WM_NAME, XCB_ATOM_STRING, title.toLatin1()};
+    return TitleWrite{XCB_ATOM_WM_NAME, connection_.atom(X11Atom::CompoundText),
+                      encodeCompoundText(title)};
 }
 
 // The client's own title properties only: a program that sets WM_NAME alone
 // would never see its later titles shown if ours stood in _NET_WM_NAME. A
 // title that was not read whole is the program's, not ours to cut.
+std::vector<X11DesktopWindows::TitleWrite>
+X11DesktopWindows::titleWrites(const TitleRead& use, const QString& title) const {
+    if (!use.whole || !use.wmNameType)
+        return {};
+    const bool wmName = *use.wmNameType != XCB_ATOM_NONE;
+    // A window without a title of its own gets both.
+    const bool neither = !use.hasNetWmName && !wmName;
+    std::vector<TitleWrite> writes;
+    if (use.hasNetWmName || neither)
+        writes.push_back(TitleWrite{connection_.atom(X11Atom::NetWmName),
+                                    connection_.atom(X11Atom::Utf8String), title.toUtf8()});
+    if (wmName || neither)
+        if (std::optional<TitleWrite> legacy = wmNameWrite(*use.wmNameType, title))
+            writes.push_back(std::move(*legacy));
+    return writes;
+}
+
+// What a read of the window finds once the writes are done.
+TitleRead X11DesktopWindows::titleAfter(TitleRead use,
+                                        const std::vector<TitleWrite>& writes) const {
+    for (const TitleWrite& write : writes) {
+        if (write.property == XCB_ATOM_WM_NAME) {
+            use.wmNameType = write.type;
+            // Read from WM_NAME only where _NET_WM_NAME gives none.
+            if (writes.size() == 1)
+                use.text = decodedTitle(write);
+        } else {
+            use.hasNetWmName = true;
+            use.text = QString::fromUtf8(write.bytes);
+        }
+    }
+    return use;
+}
+
+QString X11DesktopWindows::decodedTitle(const TitleWrite& write) const {
+    if (write.type == connection_.atom(X11Atom::Utf8String))
+        return QString::fromUtf8(write.bytes);
+    if (write.type == connection_.atom(X11Atom::CompoundText))
+        return decodeCompoundText(write.bytes);
+    return QString::fromLatin1(write.bytes);
+}
+
+// A window read anew; nothing where it has gone.
+std::optional<TitleRead> X11DesktopWindows::readTitle(WindowId window) {
+    WindowBatch batch(connection_);
+    batch.add(window);
+    const WindowRead read = batch.read().front();
+    if (read.gone)
+        return std::nullopt;
+    return read.title;
+}
+
 bool X11DesktopWindows::setWindowTitle(WindowId window, const QString& title) {
     if (!connection_.isOpen() || window == noWindow)
         return false;
     watch_.takeEvents();
     const WindowRead* known = watch_.knownRead(window);
-    TitleRead use = known ? known->title : readTitle(window);
-    if (!use.whole)
+    std::optional<TitleRead> use = known ? std::optional(known->title) : readTitle(window);
+    if (!use)
         return false;
-    if (!use.wmNameType) {
-        use.wmNameType = readPropertyType(
+    if (!use->wmNameType) {
+        use->wmNameType = readPropertyType(
             connection_, requestPropertyType(connection_, window, XCB_ATOM_WM_NAME));
-        watch_.learnWmNameType(window, *use.wmNameType);
+        watch_.learnWmNameType(window, *use->wmNameType);
     }
-    const bool wmName = *use.wmNameType != XCB_ATOM_NONE;
-    // A window without a title of its own gets both.
-    const bool neither = !use.hasNetWmName && !wmName;
-    std::vector<xcb_void_cookie_t> writes;
-    if (use.hasNetWmName || neither)
-        writes.push_back(writeTitle(window, connection_.atom(X11Atom::NetWmName),
-                                    connection_.atom(X11Atom::Utf8String), title.toUtf8()));
-    if (wmName || neither) {
-        const xcb_atom_t utf8 = connection_.atom(X11Atom::Utf8String);
-        if (*use.wmNameType == utf8)
-            writes.push_back(writeTitle(window, XCB_ATOM_WM_NAME, utf8, title.toUtf8()));
-        else if (legacyEncodingCarries(title))
-            writes.push_back(
-                representableInLatin1(title)
-                    ? writeTitle(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, title.toLatin1())
-                    : writeTitle(window, XCB_ATOM_WM_NAME, connection_.atom(X11Atom::CompoundText),
-                                 encodeCompoundText(title)));
-    }
-    bool succeeded = !writes.empty();
-    for (const xcb_void_cookie_t write : writes)
-        succeeded = connection_.succeeded(write) && succeeded;
+    const std::vector<TitleWrite> writes = titleWrites(*use, title);
+    std::vector<xcb_void_cookie_t> cookies;
+    for (const TitleWrite& write : writes)
+        cookies.push_back(xcb_change_property_checked(
+            connection_.xcb(), XCB_PROP_MODE_REPLACE, window, write.property, write.type, 8,
+            static_cast<uint32_t>(write.bytes.size()), write.bytes.constData()));
+    bool succeeded = !cookies.empty();
+    for (const xcb_void_cookie_t cookie : cookies)
+        succeeded = connection_.succeeded(cookie) && succeeded;
     return succeeded;
 }
 
-xcb_void_cookie_t X11DesktopWindows::writeTitle(xcb_window_t window, xcb_atom_t property,
-                                                xcb_atom_t type, const QByteArray& bytes) {
-    return xcb_change_property_checked(connection_.xcb(), XCB_PROP_MODE_REPLACE, window, property,
-                                       type, 8, static_cast<uint32_t>(bytes.size()),
-                                       bytes.constData());
+// Two round trips at most for all windows together, and none at all where the
+// walks know them: a window's read, and the type of its WM_NAME, are asked
+// only where they are not known. The writes are not checked; an error (the
+// window has gone) comes as an event, which the watch takes.
+void X11DesktopWindows::setWindowTitles(const QList<TitleChange>& changes) {
+    if (!connection_.isOpen() || changes.isEmpty())
+        return;
+    watch_.takeEvents();
+    std::vector<std::optional<TitleRead>> uses = titleReadsFor(changes);
+    for (size_t i = 0; i < uses.size(); ++i) {
+        const xcb_window_t window = changes[qsizetype(i)].window;
+        if (!uses[i])
+            continue;
+        const std::vector<TitleWrite> writes = titleWrites(*uses[i], changes[qsizetype(i)].title);
+        if (writes.empty())
+            continue;
+        std::vector<X11WindowWatch::OwnWrite> sent;
+        for (const TitleWrite& write : writes)
+            sent.push_back(X11WindowWatch::OwnWrite{
+                write.property, xcb_change_property(connection_.xcb(), XCB_PROP_MODE_REPLACE,
+                                                    window, write.property, write.type, 8,
+                                                    static_cast<uint32_t>(write.bytes.size()),
+                                                    write.bytes.constData())
+                                    .sequence});
+        watch_.wroteTitle(window, titleAfter(*uses[i], writes), sent);
+    }
+    xcb_flush(connection_.xcb());
+}
+
+std::vector<std::optional<TitleRead>>
+X11DesktopWindows::titleReadsFor(const QList<TitleChange>& changes) {
+    std::vector<std::optional<TitleRead>> uses(size_t(changes.size()));
+    WindowBatch unknown(connection_);
+    std::vector<size_t> unknownAt;
+    for (size_t i = 0; i < uses.size(); ++i) {
+        const WindowId window = changes[qsizetype(i)].window;
+        if (window == noWindow)
+            continue;
+        if (const WindowRead* known = watch_.knownRead(window)) {
+            uses[i] = known->title;
+        } else {
+            unknown.add(window);
+            unknownAt.push_back(i);
+        }
+    }
+    const std::vector<WindowRead> reads = unknown.read();
+    for (size_t j = 0; j < reads.size(); ++j)
+        if (!reads[j].gone)
+            uses[unknownAt[j]] = reads[j].title;
+
+    std::vector<std::pair<size_t, xcb_get_property_cookie_t>> types;
+    for (size_t i = 0; i < uses.size(); ++i)
+        if (uses[i] && !uses[i]->wmNameType)
+            types.emplace_back(i, requestPropertyType(connection_, changes[qsizetype(i)].window,
+                                                      XCB_ATOM_WM_NAME));
+    for (const auto& [i, cookie] : types) {
+        uses[i]->wmNameType = readPropertyType(connection_, cookie);
+        watch_.learnWmNameType(changes[qsizetype(i)].window, *uses[i]->wmNameType);
+    }
+    return uses;
 }
 
 std::optional<WindowRect> X11DesktopWindows::windowRect(WindowId window) {

@@ -36,6 +36,8 @@ public:
     // could not be read whole (too long, not valid in its encoding) keeps it:
     // false then.
     bool setWindowTitle(WindowId window, const QString& title) override;
+    // The same choice of properties, for all windows at once and unchecked.
+    void setWindowTitles(const QList<TitleChange>& changes) override;
     // The client area in root coordinates, without the window manager's frame.
     std::optional<WindowRect> windowRect(WindowId window) override;
     // The window manager redraws a frame on a title change by itself, and a
@@ -60,9 +62,17 @@ public:
 private:
     QList<TopLevelWindow> remember(const std::vector<WindowRead>& reads);
     bool sameClient(xcb_window_t a, xcb_window_t b) const;
-    TitleRead readTitle(WindowId window);
-    xcb_void_cookie_t writeTitle(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
-                                 const QByteArray& bytes);
+    struct TitleWrite {
+        xcb_atom_t property = XCB_ATOM_NONE;
+        xcb_atom_t type = XCB_ATOM_NONE;
+        QByteArray bytes;
+    };
+    std::optional<TitleRead> readTitle(WindowId window);
+    std::vector<std::optional<TitleRead>> titleReadsFor(const QList<TitleChange>& changes);
+    std::optional<TitleWrite> wmNameWrite(xcb_atom_t currentType, const QString& title) const;
+    std::vector<TitleWrite> titleWrites(const TitleRead& use, const QString& title) const;
+    TitleRead titleAfter(TitleRead use, const std::vector<TitleWrite>& writes) const;
+    QString decodedTitle(const TitleWrite& write) const;
     xcb_window_t runningWindowManagerCheck();
     xcb_window_t topLevelHoldingFocus();
     bool windowManagerSupports(X11Atom hint);

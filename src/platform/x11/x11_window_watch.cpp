@@ -24,16 +24,12 @@ void X11WindowWatch::take(const xcb_generic_event_t& event) {
     // watch and be older than what a read will find.
     const xcb_window_t root = rootWatched_ ? connection_.root() : xcb_window_t{XCB_WINDOW_NONE};
     switch (event.response_type & 0x7f) {
-    case XCB_PROPERTY_NOTIFY: {
-        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-        if (notify.atom == connection_.atom(X11Atom::WmState))
-            forgetFramesHolding(notify.window);
-        else
-            reads_.erase(notify.window);
-        if (notify.window == confirmedCheck_)
-            confirmedCheck_ = XCB_WINDOW_NONE;
+    case 0:
+        takeError(reinterpret_cast<const xcb_generic_error_t&>(event));
         break;
-    }
+    case XCB_PROPERTY_NOTIFY:
+        takePropertyChange(reinterpret_cast<const xcb_property_notify_event_t&>(event));
+        break;
     case XCB_DESTROY_NOTIFY: {
         const auto& notify = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
         forgetWindow(notify.window);
@@ -81,16 +77,75 @@ void X11WindowWatch::take(const xcb_generic_event_t& event) {
         break;
     }
     default:
-        // Errors of requests about windows that have gone, keyboard mapping
-        // changes: nothing that was learnt of a window.
+        // Keyboard mapping changes and the like: nothing learnt of a window.
         break;
     }
+}
+
+// Only the properties that a read is made of make it stale: window managers
+// change others (_NET_WM_STATE, _NET_WM_VISIBLE_NAME) on their own, often in
+// answer to a title that we wrote.
+void X11WindowWatch::takePropertyChange(const xcb_property_notify_event_t& notify) {
+    if (notify.window == confirmedCheck_)
+        confirmedCheck_ = XCB_WINDOW_NONE;
+    if (notify.atom == connection_.atom(X11Atom::WmState)) {
+        forgetFramesHolding(notify.window);
+        return;
+    }
+    const bool readFrom = notify.atom == connection_.atom(X11Atom::NetWmName) ||
+                          notify.atom == XCB_ATOM_WM_NAME ||
+                          notify.atom == XCB_ATOM_WM_TRANSIENT_FOR;
+    if (readFrom && !wasOwnWrite(notify.window, notify.atom))
+        reads_.erase(notify.window);
+}
+
+// The first change of a property after our write of it is ours, or the
+// client's just before ours, which ours then replaced: either way the
+// property holds what we wrote. Any later change is the client's.
+bool X11WindowWatch::wasOwnWrite(xcb_window_t window, xcb_atom_t property) {
+    const auto own = ownWrites_.find(window);
+    if (own == ownWrites_.end())
+        return false;
+    std::vector<OwnWrite>& writes = own->second;
+    const auto write = std::find_if(writes.begin(), writes.end(), [property](const OwnWrite& w) {
+        return w.property == property;
+    });
+    if (write == writes.end())
+        return false;
+    writes.erase(write);
+    if (writes.empty())
+        ownWrites_.erase(own);
+    return true;
+}
+
+// Errors of requests about windows that have gone come here too; only one of
+// our own title writes makes what is kept of its window unsure.
+void X11WindowWatch::takeError(const xcb_generic_error_t& error) {
+    for (const auto& [window, writes] : ownWrites_) {
+        for (const OwnWrite& write : writes) {
+            if (write.sequence == error.full_sequence) {
+                forgetWindow(window);
+                return;
+            }
+        }
+    }
+}
+
+void X11WindowWatch::wroteTitle(xcb_window_t window, const TitleRead& title,
+                                const std::vector<OwnWrite>& writes) {
+    const auto known = reads_.find(window);
+    if (known == reads_.end())
+        return;
+    known->second.title = title;
+    std::vector<OwnWrite>& own = ownWrites_[window];
+    own.insert(own.end(), writes.begin(), writes.end());
 }
 
 void X11WindowWatch::forgetWindow(xcb_window_t window) {
     if (window == confirmedCheck_)
         confirmedCheck_ = XCB_WINDOW_NONE;
     reads_.erase(window);
+    ownWrites_.erase(window);
     frameClients_.erase(window);
     forgetFramesHolding(window);
 }
@@ -132,6 +187,7 @@ void X11WindowWatch::stop() {
     reads_ = {};
     rootChildren_ = {};
     frameClients_ = {};
+    ownWrites_ = {};
     confirmedCheck_ = XCB_WINDOW_NONE;
     // What came before the selections ended is stale with what it was about.
     connection_.discardEvents();

@@ -56,6 +56,17 @@ public:
     // walk, which does not ask it where _NET_WM_NAME gives the title.
     void learnWmNameType(xcb_window_t window, xcb_atom_t type);
 
+    // A title that we wrote, unchecked: the window's read becomes what it
+    // now holds, and the property changes that the writes cause are not taken
+    // for the client's own. An error of one of the writes drops the read.
+    // Nothing is kept of a window that the walks do not know.
+    struct OwnWrite {
+        xcb_atom_t property = XCB_ATOM_NONE;
+        unsigned int sequence = 0;
+    };
+    void wroteTitle(xcb_window_t window, const TitleRead& title,
+                    const std::vector<OwnWrite>& writes);
+
     // The client window a frame holds, where an earlier walk found one and
     // the client has been watched since.
     std::optional<xcb_window_t> clientInFrame(xcb_window_t frame);
@@ -85,6 +96,9 @@ private:
     void take(const xcb_generic_event_t& event);
     void forgetWindow(xcb_window_t window);
     void forgetFramesHolding(xcb_window_t client);
+    void takePropertyChange(const xcb_property_notify_event_t& notify);
+    bool wasOwnWrite(xcb_window_t window, xcb_atom_t property);
+    void takeError(const xcb_generic_error_t& error);
     void selectEvents(xcb_window_t window, uint32_t mask);
     void readPendingStates();
 
@@ -96,5 +110,6 @@ private:
     std::unordered_map<xcb_window_t, RootChildState> rootChildren_;
     std::vector<std::pair<xcb_window_t, xcb_get_window_attributes_cookie_t>> pendingStates_;
     std::unordered_map<xcb_window_t, xcb_window_t> frameClients_;
+    std::unordered_map<xcb_window_t, std::vector<OwnWrite>> ownWrites_;
     xcb_window_t confirmedCheck_ = XCB_WINDOW_NONE;
 };
