@@ -356,6 +356,9 @@ X11DesktopWindows::titleWrites(const TitleRead& use, const QString& title) const
 TitleRead X11DesktopWindows::titleAfter(TitleRead use,
                                         const std::vector<TitleWrite>& writes) const {
     for (const TitleWrite& write : writes) {
+        // A read would be cut there.
+        if (write.bytes.size() > qsizetype(maxTitleBytes))
+            use.whole = false;
         if (write.property == XCB_ATOM_WM_NAME) {
             use.wmNameType = write.type;
             // Read from WM_NAME only where _NET_WM_NAME gives none.
