@@ -137,6 +137,7 @@ std::vector<xcb_window_t> clientsInFrames(X11Connection& connection, X11WindowWa
 std::vector<WindowRead> readTree(X11Connection& connection, X11WindowWatch& watch,
                                  const std::vector<RootChild>& children) {
     X11WindowWatch::Batch batch(watch);
+    batch.reserve(children.size());
     for (const RootChild& child : children)
         batch.add(child.id);
     const std::vector<WindowRead> reads = batch.read();
@@ -248,6 +249,7 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
     watch_.askRootChildStates(unlisted);
 
     X11WindowWatch::Batch batch(watch_);
+    batch.reserve(managed.size() + unlisted.size());
     if (announced)
         for (const uint32_t window : managed)
             batch.add(window);

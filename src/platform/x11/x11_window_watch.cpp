@@ -159,8 +159,9 @@ void X11WindowWatch::selectEvents(xcb_window_t window, uint32_t mask) {
 }
 
 void X11WindowWatch::watch(xcb_window_t window) {
-    askedThisWalk_.insert(window);
-    if (watched_.insert(window).second)
+    const auto [watched, isNew] = watched_.try_emplace(window, walk_);
+    watched->second = walk_;
+    if (isNew)
         selectEvents(window, windowEvents);
 }
 
@@ -172,7 +173,7 @@ void X11WindowWatch::watchRoot() {
 }
 
 void X11WindowWatch::stop() {
-    for (const xcb_window_t window : watched_)
+    for (const auto& [window, walk] : watched_)
         selectEvents(window, 0);
     if (rootWatched_)
         selectEvents(connection_.root(), 0);
@@ -183,7 +184,6 @@ void X11WindowWatch::stop() {
     pendingStates_.clear();
     rootWatched_ = false;
     watched_ = {};
-    askedThisWalk_ = {};
     reads_ = {};
     rootChildren_ = {};
     frameClients_ = {};
@@ -195,18 +195,18 @@ void X11WindowWatch::stop() {
 
 void X11WindowWatch::endWalk() {
     std::vector<xcb_window_t> unasked;
-    for (const xcb_window_t window : watched_)
-        if (!askedThisWalk_.contains(window))
+    for (const auto& [window, walk] : watched_)
+        if (walk != walk_)
             unasked.push_back(window);
     for (const xcb_window_t window : unasked) {
         selectEvents(window, 0);
         watched_.erase(window);
         forgetWindow(window);
     }
-    askedThisWalk_.clear();
+    ++walk_;
     if (!unasked.empty()) {
         // A desktop that shrank gives back the room its windows took here.
-        std::unordered_set<xcb_window_t>(watched_).swap(watched_);
+        std::unordered_map<xcb_window_t, uint64_t>(watched_).swap(watched_);
         std::unordered_map<xcb_window_t, WindowRead>(reads_).swap(reads_);
     }
 }

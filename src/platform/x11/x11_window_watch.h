@@ -5,7 +5,6 @@
 
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 // What walks have learnt of the desktop's windows, kept for the next walks
@@ -78,6 +77,7 @@ public:
     public:
         explicit Batch(X11WindowWatch& watch) : watch_(watch), fresh_(watch.connection_) {}
         void add(xcb_window_t window);
+        void reserve(size_t windows) { known_.reserve(windows); }
         std::vector<WindowRead> read();
         void discard() {
             fresh_.discard();
@@ -104,8 +104,11 @@ private:
 
     X11Connection& connection_;
     bool rootWatched_ = false;
-    std::unordered_set<xcb_window_t> watched_;
-    std::unordered_set<xcb_window_t> askedThisWalk_;
+    // Each watched window with the number of the latest walk that asked
+    // about it, so that a walk finds the ones it left out without a set of
+    // its own to fill.
+    std::unordered_map<xcb_window_t, uint64_t> watched_;
+    uint64_t walk_ = 0;
     std::unordered_map<xcb_window_t, WindowRead> reads_;
     std::unordered_map<xcb_window_t, RootChildState> rootChildren_;
     std::vector<std::pair<xcb_window_t, xcb_get_window_attributes_cookie_t>> pendingStates_;
