@@ -187,12 +187,14 @@ private:
     xcb_key_symbols_t* symbols_;
 };
 
-template <typename Condition> bool waitFor(Condition condition, std::chrono::milliseconds timeout) {
+template <typename Condition>
+bool waitFor(Condition condition, std::chrono::milliseconds timeout,
+             std::chrono::milliseconds interval = 20ms) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
         if (condition())
             return true;
-        std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(interval);
     }
     return false;
 }
@@ -242,7 +244,7 @@ public:
                             newestWindowTitled(desktop.client(), desktop.windowManager(), "Tarvio"))
                     .has_value();
             },
-            60s);
+            60s, 2ms); // the start-up is timed by it
         startup_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
     ~RunningProgram() {
@@ -269,10 +271,11 @@ public:
         }
         return false;
     }
-    // Returns once the next tick has changed the checkpoint.
+    // Returns once the next tick has changed the checkpoint. A data sync on
+    // a disk that others keep busy may hold a tick up for seconds.
     bool nextTick() {
         const QByteArray before = contentsOf(checkpoint_);
-        return waitFor([&] { return contentsOf(checkpoint_) != before; }, 12s);
+        return waitFor([&] { return contentsOf(checkpoint_) != before; }, 30s);
     }
 
 private:

@@ -227,6 +227,12 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
     const std::vector<uint32_t> bottomFirst = readChildren(connection_, treeCookie);
     // Every change made before those replies has been told by now.
     watch_.takeEvents();
+    if (previousWalk_ && previousWalk_->changes == watch_.changes() &&
+        previousWalk_->check == check && previousWalk_->stacking == stacking &&
+        previousWalk_->clientList == clientList && previousWalk_->bottomFirst == bottomFirst) {
+        noteWalk();
+        return previousWalk_->windows;
+    }
 
     const bool announced = !check.empty() && check[0] != XCB_WINDOW_NONE;
     // The stacking list is bottom first. A window manager without one (dwm)
@@ -279,15 +285,37 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
         reads = readTree(connection_, watch_, children);
     }
     watch_.endWalk();
+    noteWalk();
+    QList<TopLevelWindow> windows = remember(reads);
+    previousWalk_ =
+        PreviousWalk{watch_.changes(), check, stacking, clientList, bottomFirst, windows, {}};
+    return windows;
+}
+
+void X11DesktopWindows::noteWalk() {
     lastWalk_ = std::chrono::steady_clock::now();
     if (QCoreApplication::instance() && idleTimer_.thread() == QThread::currentThread())
         idleTimer_.start();
-    return remember(reads);
+}
+
+// Our own title write, in the walk that is kept: the next walk over an
+// unchanged desktop gives it as a fresh read would.
+void X11DesktopWindows::keepTitleInPreviousWalk(WindowId window, const QString& title) {
+    if (!previousWalk_)
+        return;
+    QHash<WindowId, qsizetype>& at = previousWalk_->at;
+    if (at.isEmpty())
+        for (qsizetype i = 0; i < previousWalk_->windows.size(); ++i)
+            at.insert(previousWalk_->windows[i].id, i);
+    const auto found = at.constFind(window);
+    if (found != at.constEnd())
+        previousWalk_->windows[*found].title = title;
 }
 
 void X11DesktopWindows::stopWatching() {
     idleTimer_.stop();
     watch_.stop();
+    previousWalk_.reset();
 }
 
 // Every client makes its windows in a range of ids of its own.
@@ -441,7 +469,9 @@ void X11DesktopWindows::setWindowTitles(const QList<TitleChange>& changes) {
                                                     static_cast<uint32_t>(write.bytes.size()),
                                                     write.bytes.constData())
                                     .sequence});
-        watch_.wroteTitle(window, titleAfter(*uses[i], writes), sent);
+        const TitleRead after = titleAfter(*uses[i], writes);
+        if (watch_.wroteTitle(window, after, sent))
+            keepTitleInPreviousWalk(window, after.text);
     }
     xcb_flush(connection_.xcb());
 }

@@ -5,6 +5,7 @@
 #include "platform/x11/x11_window_reads.h"
 #include "platform/x11/x11_window_watch.h"
 
+#include <QHash>
 #include <QTimer>
 #include <chrono>
 #include <memory>
@@ -79,9 +80,25 @@ private:
     bool sendToRoot(xcb_window_t window, X11Atom type, const std::array<uint32_t, 5>& data);
     bool editStateProperty(xcb_window_t window, bool add);
 
+    void noteWalk();
+    void keepTitleInPreviousWalk(WindowId window, const QString& title);
+
+    // What the last walk found, and what it found it from: a walk that gets
+    // the same root lists while nothing kept has changed gives it again.
+    struct PreviousWalk {
+        uint64_t changes = 0;
+        std::vector<uint32_t> check;
+        std::optional<std::vector<uint32_t>> stacking;
+        std::optional<std::vector<uint32_t>> clientList;
+        std::vector<uint32_t> bottomFirst;
+        QList<TopLevelWindow> windows;
+        QHash<WindowId, qsizetype> at; // made at the first title written into it
+    };
+
     QByteArray displayName_;
     X11Connection connection_;
     X11WindowWatch watch_;
+    std::optional<PreviousWalk> previousWalk_;
     std::chrono::steady_clock::time_point lastWalk_;
     QTimer idleTimer_;
     size_t largestWalkSinceTrim_ = 0;

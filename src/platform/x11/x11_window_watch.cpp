@@ -25,12 +25,16 @@ void X11WindowWatch::take(const xcb_generic_event_t& event) {
     const xcb_window_t root = rootWatched_ ? connection_.root() : xcb_window_t{XCB_WINDOW_NONE};
     switch (event.response_type & 0x7f) {
     case 0:
+        ++changes_;
         takeError(reinterpret_cast<const xcb_generic_error_t&>(event));
         break;
     case XCB_PROPERTY_NOTIFY:
-        takePropertyChange(reinterpret_cast<const xcb_property_notify_event_t&>(event));
+        // Our own writes changed nothing that wroteTitle did not say already.
+        if (!takePropertyChange(reinterpret_cast<const xcb_property_notify_event_t&>(event)))
+            ++changes_;
         break;
     case XCB_DESTROY_NOTIFY: {
+        ++changes_;
         const auto& notify = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
         forgetWindow(notify.window);
         watched_.erase(notify.window);
@@ -38,6 +42,7 @@ void X11WindowWatch::take(const xcb_generic_event_t& event) {
         break;
     }
     case XCB_REPARENT_NOTIFY: {
+        ++changes_;
         const auto& notify = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
         // Told by the root when a child leaves or joins it, by the window
         // itself when a window manager takes it into a frame or lets it go.
@@ -51,18 +56,21 @@ void X11WindowWatch::take(const xcb_generic_event_t& event) {
         break;
     }
     case XCB_CREATE_NOTIFY: {
+        ++changes_;
         const auto& notify = reinterpret_cast<const xcb_create_notify_event_t&>(event);
         if (root != XCB_WINDOW_NONE && notify.parent == root)
             rootChildren_[notify.window] = RootChildState{false, notify.override_redirect != 0};
         break;
     }
     case XCB_MAP_NOTIFY: {
+        ++changes_;
         const auto& notify = reinterpret_cast<const xcb_map_notify_event_t&>(event);
         if (notify.event == root)
             rootChildren_[notify.window] = RootChildState{true, notify.override_redirect != 0};
         break;
     }
     case XCB_UNMAP_NOTIFY: {
+        ++changes_;
         const auto& notify = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
         const auto known = rootChildren_.find(notify.window);
         if (notify.event == root && known != rootChildren_.end())
@@ -70,6 +78,7 @@ void X11WindowWatch::take(const xcb_generic_event_t& event) {
         break;
     }
     case XCB_CONFIGURE_NOTIFY: {
+        ++changes_;
         const auto& notify = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
         const auto known = rootChildren_.find(notify.window);
         if (notify.event == root && known != rootChildren_.end())
@@ -85,18 +94,23 @@ void X11WindowWatch::take(const xcb_generic_event_t& event) {
 // Only the properties that a read is made of make it stale: window managers
 // change others (_NET_WM_STATE, _NET_WM_VISIBLE_NAME) on their own, often in
 // answer to a title that we wrote.
-void X11WindowWatch::takePropertyChange(const xcb_property_notify_event_t& notify) {
-    if (notify.window == confirmedCheck_)
+bool X11WindowWatch::takePropertyChange(const xcb_property_notify_event_t& notify) {
+    const bool ofCheck = notify.window == confirmedCheck_;
+    if (ofCheck)
         confirmedCheck_ = XCB_WINDOW_NONE;
     if (notify.atom == connection_.atom(X11Atom::WmState)) {
         forgetFramesHolding(notify.window);
-        return;
+        return false;
     }
     const bool readFrom = notify.atom == connection_.atom(X11Atom::NetWmName) ||
                           notify.atom == XCB_ATOM_WM_NAME ||
                           notify.atom == XCB_ATOM_WM_TRANSIENT_FOR;
-    if (readFrom && !wasOwnWrite(notify.window, notify.atom))
-        reads_.erase(notify.window);
+    if (!readFrom)
+        return false;
+    if (wasOwnWrite(notify.window, notify.atom))
+        return !ofCheck;
+    reads_.erase(notify.window);
+    return false;
 }
 
 // The first change of a property after our write of it is ours, or the
@@ -131,17 +145,19 @@ void X11WindowWatch::takeError(const xcb_generic_error_t& error) {
     }
 }
 
-void X11WindowWatch::wroteTitle(xcb_window_t window, const TitleRead& title,
+bool X11WindowWatch::wroteTitle(xcb_window_t window, const TitleRead& title,
                                 const std::vector<OwnWrite>& writes) {
     const auto known = reads_.find(window);
     if (known == reads_.end())
-        return;
+        return false;
     known->second.title = title;
     std::vector<OwnWrite>& own = ownWrites_[window];
     own.insert(own.end(), writes.begin(), writes.end());
+    return true;
 }
 
 void X11WindowWatch::forgetWindow(xcb_window_t window) {
+    ++changes_;
     if (window == confirmedCheck_)
         confirmedCheck_ = XCB_WINDOW_NONE;
     reads_.erase(window);
@@ -173,6 +189,7 @@ void X11WindowWatch::watchRoot() {
 }
 
 void X11WindowWatch::stop() {
+    ++changes_;
     for (const auto& [window, walk] : watched_)
         selectEvents(window, 0);
     if (rootWatched_)
@@ -225,6 +242,7 @@ void X11WindowWatch::readPendingStates() {
         const XcbReply<xcb_get_window_attributes_reply_t> reply(
             xcb_get_window_attributes_reply(connection_.xcb(), cookie, &error));
         free(error);
+        ++changes_;
         if (reply)
             rootChildren_[child] = RootChildState{reply->map_state != XCB_MAP_STATE_UNMAPPED,
                                                   reply->override_redirect != 0};
@@ -284,6 +302,7 @@ void X11WindowWatch::rememberClientInFrame(xcb_window_t frame, xcb_window_t clie
     // move out of its frame since.
     if (watched_.contains(client))
         frameClients_[frame] = client;
+    ++changes_;
 }
 
 void X11WindowWatch::Batch::add(xcb_window_t window) {
@@ -307,6 +326,7 @@ std::vector<WindowRead> X11WindowWatch::Batch::read() {
             reads.push_back(std::move(*known));
             continue;
         }
+        ++watch_.changes_;
         if (!next->gone)
             watch_.reads_[next->id] = *next;
         reads.push_back(std::move(*next++));

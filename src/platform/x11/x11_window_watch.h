@@ -58,18 +58,24 @@ public:
     // A title that we wrote, unchecked: the window's read becomes what it
     // now holds, and the property changes that the writes cause are not taken
     // for the client's own. An error of one of the writes drops the read.
-    // Nothing is kept of a window that the walks do not know.
+    // Nothing is kept of a window that the walks do not know: false then.
     struct OwnWrite {
         xcb_atom_t property = XCB_ATOM_NONE;
         unsigned int sequence = 0;
     };
-    void wroteTitle(xcb_window_t window, const TitleRead& title,
+    bool wroteTitle(xcb_window_t window, const TitleRead& title,
                     const std::vector<OwnWrite>& writes);
 
     // The client window a frame holds, where an earlier walk found one and
     // the client has been watched since.
     std::optional<xcb_window_t> clientInFrame(xcb_window_t frame);
     void rememberClientInFrame(xcb_window_t frame, xcb_window_t client);
+
+    // Counts every change of what is kept: every event but our own writes'
+    // echoes, every read asked of the server, everything forgotten. A walk
+    // that finds the count and the root's lists as the last walk left them
+    // would find everything else as it did.
+    uint64_t changes() const { return changes_; }
 
     // Reads of many windows, as WindowBatch gives them: windows known already
     // are not asked again; the others are watched before they are read.
@@ -96,7 +102,8 @@ private:
     void take(const xcb_generic_event_t& event);
     void forgetWindow(xcb_window_t window);
     void forgetFramesHolding(xcb_window_t client);
-    void takePropertyChange(const xcb_property_notify_event_t& notify);
+    // True where the change was one of our own writes.
+    bool takePropertyChange(const xcb_property_notify_event_t& notify);
     bool wasOwnWrite(xcb_window_t window, xcb_atom_t property);
     void takeError(const xcb_generic_error_t& error);
     void selectEvents(xcb_window_t window, uint32_t mask);
@@ -109,6 +116,7 @@ private:
     // its own to fill.
     std::unordered_map<xcb_window_t, uint64_t> watched_;
     uint64_t walk_ = 0;
+    uint64_t changes_ = 0;
     std::unordered_map<xcb_window_t, WindowRead> reads_;
     std::unordered_map<xcb_window_t, RootChildState> rootChildren_;
     std::vector<std::pair<xcb_window_t, xcb_get_window_attributes_cookie_t>> pendingStates_;
