@@ -1,6 +1,8 @@
 // One checkpoint write, as after every counted tick: the open period as text,
-// then the file replaced durably on the disk of the temporary folder. The
-// CPU column is what counts; the time column adds the wait for the disk.
+// then the file written durably on the disk of the temporary folder, in place
+// into one of its two slots as the program does, and beside it replaced whole
+// as earlier versions did. The CPU column is what counts; the time column adds
+// the wait for the disk.
 
 #include "fakes/fake_desktop_windows.h"
 #include "fakes/fake_platform.h"
@@ -9,6 +11,7 @@
 #include "meter/meter_checkpoint.h"
 #include "platform/locale_formats.h"
 #include "platform/posix/posix_state_file.h"
+#include "platform/posix/two_slot_state_file.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -47,15 +50,16 @@ void BM_CheckpointText(benchmark::State& run) {
 }
 BENCHMARK(BM_CheckpointText);
 
-void BM_CheckpointWrite(benchmark::State& run) {
+template <typename File> void BM_CheckpointWrite(benchmark::State& run) {
     const MeteredPeriod period;
     QTemporaryDir folder;
-    PosixStateFile file(folder.filePath(QStringLiteral("tarvio/period.checkpoint")));
+    File file(folder.filePath(QStringLiteral("tarvio/period.checkpoint")));
     for (auto _ : run) {
         if (!file.replace(checkpointText(meterCheckpoint(period.state, period.clock.now()))))
             run.SkipWithError("the checkpoint could not be written");
     }
 }
-BENCHMARK(BM_CheckpointWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckpointWrite<TwoSlotStateFile>)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckpointWrite<PosixStateFile>)->Unit(benchmark::kMicrosecond);
 
 } // namespace

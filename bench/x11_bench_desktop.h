@@ -26,9 +26,15 @@ public:
     WindowManager windowManager() const { return windowManager_; }
 
     // Every window has both title properties, as most programs set them, but
-    // the two client windows (the 51st and the 151st), which have WM_NAME only.
-    void holdWindows(size_t count) {
+    // the client windows, which have WM_NAME only: the 51st and the 151st, or
+    // with clientEvery one in every clientEvery windows.
+    void holdWindows(size_t count, size_t clientEvery = 0) {
         xcb_connection_t* c = client_->xcb();
+        if (clientEvery != clientEvery_) {
+            // Made anew, so that each window has the kind its place calls for.
+            holdWindows(0, clientEvery_);
+            clientEvery_ = clientEvery;
+        }
         while (windows_.size() > count) {
             xcb_destroy_window(c, windows_.back());
             windows_.pop_back();
@@ -43,10 +49,10 @@ public:
                               int16_t(10 + n % 500), int16_t(10 + n % 400), 100, 80, 0,
                               XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
                               XCB_CW_BACK_PIXEL, values);
-            const QByteArray name = n == 50 || n == 150
-                                        ? QByteArray("WinCIM + Terminal")
+            const QByteArray name = isClient(n)
+                                        ? clientTitle.toByteArray()
                                         : QByteArray("Window ") + QByteArray::number(qulonglong(n));
-            if (n != 50 && n != 150) {
+            if (!isClient(n)) {
                 const QByteArray utf8Name = QStringLiteral("%1 – Editor").arg(n).toUtf8();
                 xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, netWmName, utf8, 8,
                                     uint32_t(utf8Name.size()), utf8Name.constData());
@@ -72,7 +78,23 @@ public:
         }
     }
 
+    // The client windows' titles as they were before anything marked them.
+    void unmarkClientWindows() {
+        for (size_t n = 0; n < windows_.size(); ++n)
+            if (isClient(n))
+                xcb_change_property(client_->xcb(), XCB_PROP_MODE_REPLACE, windows_[n],
+                                    XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                                    uint32_t(clientTitle.size()), clientTitle.constData());
+        client_->sync();
+    }
+
 private:
+    static constexpr QByteArrayView clientTitle = "WinCIM + Terminal";
+
+    bool isClient(size_t n) const {
+        return clientEvery_ == 0 ? n == 50 || n == 150 : n % clientEvery_ == 0;
+    }
+
     explicit BenchDesktop(WindowManager windowManager) : windowManager_(windowManager) {
         problem_ = server_.prepare(windowManager);
         if (problem_.empty())
@@ -86,4 +108,5 @@ private:
     std::string problem_;
     std::unique_ptr<X11TestClient> client_;
     std::vector<xcb_window_t> windows_;
+    size_t clientEvery_ = 0;
 };

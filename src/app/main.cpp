@@ -18,6 +18,7 @@
 #include "platform/drive_folder.h"
 #include "platform/posix/posix_line_log.h"
 #include "platform/posix/posix_state_file.h"
+#include "platform/posix/two_slot_state_file.h"
 #include "platform/session_autostart.h"
 #include "platform/wine_drives.h"
 #include "platform/x11/x11_display_check.h"
@@ -60,7 +61,7 @@ int runCommand(const CommandLine& command, int argc, char* argv[]) {
                                         QDate::currentDate(), stdout, stderr);
         // The meter's own checkpoint, read only: what it has not saved yet.
         const QString checkpointPath = PosixStateFile::defaultPath(checkpointName);
-        PosixStateFile checkpoint(checkpointPath);
+        TwoSlotStateFile checkpoint(checkpointPath);
         NoCheckpoint none;
         StateFile& unsaved =
             checkpointReadable(checkpointPath) ? static_cast<StateFile&>(checkpoint) : none;
@@ -118,7 +119,7 @@ int main(int argc, char* argv[]) {
     X11WindowFramesOnFirstUse frames;
     RealPlatform platform;
     const PlatformServices services = platform.services();
-    PosixStateFile checkpoint(PosixStateFile::defaultPath(checkpointName));
+    TwoSlotStateFile checkpoint(PosixStateFile::defaultPath(checkpointName));
     PosixLineLog connectionLog(PosixStateFile::defaultPath(connectionLogName));
     const QList<ConnectionRecord> unlogged = recoverConnections(checkpoint, connectionLog);
     const PeriodRecovery recovery = recoverEarlierRun(checkpoint, services, platform.settings());

@@ -32,12 +32,19 @@ void scanClientWindows(ClientWindowScan& scan, DesktopWindows& desktop, UiEvents
     // of its dialogs must be seen with the title this scan gave it, as a fresh
     // read would, so that it is marked in place instead of a second time.
     QHash<WindowId, QString> markedTitles;
+    QList<TitleMark> marks;
 
+    const auto mark = [&](WindowId window, const QString& title) {
+        if (std::optional<TitleMark> change = titleMark(window, title, totalCostText)) {
+            markedTitles.insert(window, change->title);
+            marks.append(std::move(*change));
+        }
+    };
     const auto judge = [&](WindowId window, const QString& titleInList) {
         const QString title = markedTitles.value(window, titleInList);
         if (beginsAsWinCim(title)) {
             if (marking)
-                markedTitles.insert(window, markClientTitle(desktop, window, title, totalCostText));
+                mark(window, title);
             scan.basicClientTitle = title;
         }
         if (isExtendedClientTitle(title)) {
@@ -46,9 +53,15 @@ void scanClientWindows(ClientWindowScan& scan, DesktopWindows& desktop, UiEvents
         }
         if (beginsAsCompuServe(title)) {
             if (marking)
-                markedTitles.insert(window, markClientTitle(desktop, window, title, totalCostText));
+                mark(window, title);
             scan.basicClientTitle = title;
         }
     };
     walkTopLevelWindows(desktop, events, judge, keepWalking);
+    // A walk that was stopped leaves the desktop as it is.
+    if (keepWalking && !keepWalking())
+        return;
+    // The titles go out together once the walk has judged every window, so
+    // that no window waits for the server's answer about another.
+    writeTitleMarks(desktop, marks);
 }

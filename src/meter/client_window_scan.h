@@ -24,9 +24,10 @@ bool isExtendedClientTitle(const QString& title);
 // Empties both fields and walks every top-level window, writing into scan as it
 // goes: button handlers that run between two windows see the fields as the walk
 // has left them so far. The tick variant marks client titles with
-// totalCostText as it stands when the window is judged. keepWalking is asked
-// after each window's pending events; false stops the scan at once without
-// touching scan again.
+// totalCostText, all together once every window is judged; a title that
+// carries that cost already is left alone. keepWalking is asked after each
+// window's pending events; false stops the scan at once without touching scan
+// or the desktop again.
 void scanClientWindows(ClientWindowScan& scan, DesktopWindows& desktop, UiEvents& events,
                        ScanVariant variant, const QString& totalCostText = QString(),
                        const KeepWalking& keepWalking = {});

@@ -30,14 +30,14 @@ public:
             showHighTime();
             const double rate = highExtendedRate(settings);
             counters.extendedHighCost = rate / 3600 * double(counters.extendedHighSeconds);
-            state_.currentRateText = money(rate * settings.exchangeRate);
+            showRate(rate * settings.exchangeRate);
             countConnection(ConnectionRun::Mode::Extended, true, rate);
         } else {
             counters.extendedLowSeconds += secondsPerTick;
             showLowTime();
             counters.extendedLowCost =
                 settings.hourlyRate / 3600 * double(counters.extendedLowSeconds);
-            state_.currentRateText = money(settings.hourlyRate * settings.exchangeRate);
+            showRate(settings.hourlyRate * settings.exchangeRate);
             countConnection(ConnectionRun::Mode::Extended, false, settings.hourlyRate);
         }
         state_.modeText = extendedModeText;
@@ -57,12 +57,13 @@ public:
             showHighTime();
             counters.basicHighCost =
                 settings.daytimeExtraRate / 3600 * double(counters.basicHighSeconds);
-            state_.currentRateText = money(settings.daytimeExtraRate * settings.exchangeRate);
+            showRate(settings.daytimeExtraRate * settings.exchangeRate);
             countConnection(ConnectionRun::Mode::Basic, true, settings.daytimeExtraRate);
         } else {
             counters.basicLowSeconds += secondsPerTick;
             showLowTime();
             state_.currentRateText = freeBasicRateText;
+            state_.currentRate.reset();
             countConnection(ConnectionRun::Mode::Basic, false, 0);
         }
         state_.modeText = basicModeText;
@@ -105,6 +106,14 @@ private:
 
     void showTotalCost() {
         state_.totalCostText = money(state_.counters.dollars() * context_.settings.exchangeRate);
+    }
+
+    // A rate stays the same for hours: its text is made when it changes.
+    void showRate(double amount) {
+        if (state_.currentRate == amount && !state_.currentRateText.isEmpty())
+            return;
+        state_.currentRate = amount;
+        state_.currentRateText = money(amount);
     }
 
     QString money(double amount) const { return context_.formats.currency(amount); }

@@ -17,16 +17,28 @@ QString markedTitle(const QString& title, const QString& totalCostText) {
     return title.left(std::max<qsizetype>(0, word - 2)) + costMarker + totalCostText;
 }
 
-QString markClientTitle(DesktopWindows& desktop, WindowId window, const QString& title,
-                        const QString& totalCostText) {
-    const QString newTitle = markedTitle(title, totalCostText);
-    if (title.contains(costWord)) {
-        desktop.setWindowTitle(window, newTitle);
-        return newTitle;
+std::optional<TitleMark> titleMark(WindowId window, const QString& title,
+                                   const QString& totalCostText) {
+    QString marked = markedTitle(title, totalCostText);
+    if (marked == title)
+        return std::nullopt;
+    return TitleMark{window, std::move(marked), !title.contains(costWord)};
+}
+
+void writeTitleMarks(DesktopWindows& desktop, const QList<TitleMark>& marks) {
+    QList<TitleChange> changes;
+    QList<std::pair<WindowId, WindowRect>> redraws;
+    changes.reserve(marks.size());
+    for (const TitleMark& mark : marks) {
+        changes.append(TitleChange{mark.window, mark.title});
+        if (!mark.first)
+            continue;
+        if (const std::optional<WindowRect> rect = desktop.windowRect(mark.window))
+            redraws.append({mark.window, *rect});
     }
-    const std::optional<WindowRect> rect = desktop.windowRect(window);
-    desktop.setWindowTitle(window, newTitle);
-    if (rect)
-        desktop.moveWindow(window, *rect, true);
-    return newTitle;
+    if (changes.isEmpty())
+        return;
+    desktop.setWindowTitles(changes);
+    for (const auto& [window, rect] : redraws)
+        desktop.moveWindow(window, rect, true);
 }

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 // Colours of the mode text as platform colour values, 0x00BBGGRR.
 enum class ModeColour : quint32 {
@@ -32,6 +33,9 @@ struct MeterState {
     QString highTimeText;
     QString lowTimeText;
     QString currentRateText;
+    // The amount currentRateText shows, so that a rate is formatted once,
+    // when it changes; nothing while it shows the free basic rate.
+    std::optional<double> currentRate;
     QString totalCostText;
     QString modeText = basicModeText;
     ModeColour modeColour = ModeColour::Blue;

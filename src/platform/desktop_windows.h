@@ -24,6 +24,12 @@ struct WindowRect {
     bool operator==(const WindowRect&) const = default;
 };
 
+// A title to be written into a window.
+struct TitleChange {
+    WindowId window = noWindow;
+    QString title;
+};
+
 // The desktop's top-level windows. One walk is one call, so a tick over many
 // windows costs a few round trips instead of several per window.
 class DesktopWindows {
@@ -36,6 +42,13 @@ public:
     // empty when it has none or no longer exists.
     virtual QString windowTitle(WindowId window) = 0;
     virtual bool setWindowTitle(WindowId window, const QString& title) = 0;
+    // Writes many titles together without waiting for the outcome, so that a
+    // tick over many windows waits for none of them; a window that has gone
+    // meanwhile keeps none, and nothing says so.
+    virtual void setWindowTitles(const QList<TitleChange>& changes) {
+        for (const TitleChange& change : changes)
+            setWindowTitle(change.window, change.title);
+    }
     virtual std::optional<WindowRect> windowRect(WindowId window) = 0;
     // Places the window at the rectangle again so that its frame is drawn anew.
     virtual bool moveWindow(WindowId window, const WindowRect& rect, bool repaint) = 0;

@@ -1,6 +1,7 @@
 #include "platform/window_walk.h"
 
 #include <QHash>
+#include <optional>
 
 QHash<WindowId, QString> titlesOf(const QList<TopLevelWindow>& windows) {
     QHash<WindowId, QString> titles;
@@ -22,9 +23,14 @@ JudgedWindow judgedWindowOf(const TopLevelWindow& window, const QHash<WindowId, 
 void walkTopLevelWindows(DesktopWindows& desktop, UiEvents& events, const JudgeWindow& judge,
                          const KeepWalking& keepWalking) {
     const QList<TopLevelWindow> windows = desktop.topLevelWindows();
-    const QHash<WindowId, QString> titles = titlesOf(windows);
+    // Only owned windows (dialogs, a few at most) look titles up by window.
+    std::optional<QHash<WindowId, QString>> titles;
     for (const TopLevelWindow& window : windows) {
-        const JudgedWindow judged = judgedWindowOf(window, titles, desktop);
+        if (window.owner != noWindow && !titles)
+            titles = titlesOf(windows);
+        const JudgedWindow judged = window.owner == noWindow
+                                        ? JudgedWindow{window.id, window.title}
+                                        : judgedWindowOf(window, *titles, desktop);
         if (!judged.title.isEmpty())
             judge(judged.id, judged.title);
         events.processPending();

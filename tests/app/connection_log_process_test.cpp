@@ -1,6 +1,7 @@
 #include "fakes/qt_printers.h"
 #include "journal/connection_log.h"
 #include "platform/posix/line_holder.h"
+#include "platform/posix/two_slot_state_file.h"
 #include "platform/x11/x11_test_client.h"
 #include "program_fixture.h"
 
@@ -64,9 +65,9 @@ protected:
         EXPECT_TRUE(log.unreadableLines.isEmpty());
         return log.connections;
     }
+    // The newest checkpoint the program wrote, as its next start reads it.
     QByteArray checkpointBytes() const {
-        QFile file(checkpointPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return TwoSlotStateFile(checkpointPath()).read().value_or(QByteArray());
     }
 
     void start(QProcess& program) {

@@ -4,6 +4,7 @@
 #include "journal/period_checkpoint.h"
 #include "platform/locale_formats.h"
 #include "platform/posix/line_holder.h"
+#include "platform/posix/two_slot_state_file.h"
 #include "platform/x11/x11_test_client.h"
 #include "program_fixture.h"
 #include "settings/date_serial.h"
@@ -111,9 +112,9 @@ protected:
         ASSERT_TRUE(counted) << "no tick was counted";
     }
 
+    // The newest checkpoint the program wrote, as its next start reads it.
     QByteArray checkpointBytes() const {
-        QFile file(checkpointPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return TwoSlotStateFile(checkpointPath()).read().value_or(QByteArray());
     }
 
     static QStringList linesOf(const QString& path) {

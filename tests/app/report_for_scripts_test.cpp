@@ -1,6 +1,7 @@
 #include "fakes/qt_printers.h"
 #include "journal/period_checkpoint.h"
 #include "platform/locale_formats.h"
+#include "platform/posix/two_slot_state_file.h"
 #include "settings/settings_file.h"
 
 #include <QDir>
@@ -62,9 +63,9 @@ protected:
         open.texts = {QStringLiteral("00:00:00"), QStringLiteral("00:30:00"),
                       QStringLiteral("2,00 €")};
         ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("state/tarvio")));
-        QFile file(home.filePath(QStringLiteral("state/tarvio/period.checkpoint")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(checkpointText(open));
+        // Written as the running meter writes it: into a slot of its file.
+        TwoSlotStateFile file(home.filePath(QStringLiteral("state/tarvio/period.checkpoint")));
+        ASSERT_TRUE(file.replace(checkpointText(open)));
     }
 
     ProgramRun run(const QStringList& arguments) const {

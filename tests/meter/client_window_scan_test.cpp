@@ -73,10 +73,33 @@ TEST(ClientWindowScan, OwnedDialogStandsForItsOwnerAndIsMarkedOnlyOnce) {
     EXPECT_EQ(desktop.titleOf(5), QStringLiteral("Open File"));
     EXPECT_EQ(desktop.titleOf(7), QStringLiteral("WinCIM  Kosten 1,00 €"));
     EXPECT_EQ(desktop.calls, QStringList({QStringLiteral("setTitle 7 WinCIM  Kosten 1,00 €"),
-                                          QStringLiteral("move 7 10,20 300x200 repaint"),
-                                          QStringLiteral("setTitle 7 WinCIM  Kosten 1,00 €")}))
-        << "judged again for itself, the window is marked in place, not moved again";
+                                          QStringLiteral("move 7 10,20 300x200 repaint")}))
+        << "judged again for itself, the window already carries the cost";
     EXPECT_EQ(scan.basicClientTitle, QStringLiteral("WinCIM  Kosten 1,00 €"));
+}
+
+TEST(ClientWindowScan, TitlesGoOutTogetherAfterTheWalkAndOnlyWhenTheCostChanged) {
+    FakeDesktopWindows desktop;
+    desktop.add(1, winCim);
+    desktop.add(2, QStringLiteral("CompuServe"));
+    FakeUiEvents events;
+    QList<qsizetype> writesSeen;
+    events.onPending = [&] { writesSeen << desktop.calls.size(); };
+    ClientWindowScan scan;
+
+    scanClientWindows(scan, desktop, events, ScanVariant::Tick, QStringLiteral("1,00 €"));
+    EXPECT_EQ(writesSeen, QList<qsizetype>({0, 0})) << "nothing is written during the walk";
+    EXPECT_EQ(desktop.calls, QStringList({QStringLiteral("setTitle 1 WinCIM  Kosten 1,00 €"),
+                                          QStringLiteral("setTitle 2 CompuServe  Kosten 1,00 €"),
+                                          QStringLiteral("move 1 10,20 300x200 repaint"),
+                                          QStringLiteral("move 2 10,20 300x200 repaint")}));
+
+    desktop.calls.clear();
+    scanClientWindows(scan, desktop, events, ScanVariant::Tick, QStringLiteral("1,00 €"));
+    EXPECT_TRUE(desktop.calls.isEmpty());
+    scanClientWindows(scan, desktop, events, ScanVariant::Tick, QStringLiteral("1,10 €"));
+    EXPECT_EQ(desktop.calls, QStringList({QStringLiteral("setTitle 1 WinCIM  Kosten 1,10 €"),
+                                          QStringLiteral("setTitle 2 CompuServe  Kosten 1,10 €")}));
 }
 
 TEST(ClientWindowScan, TheExtendedTestSeesTheTitleAsReadBeforeMarking) {

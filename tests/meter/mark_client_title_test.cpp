@@ -41,12 +41,21 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("WinCIM ✓ \t\"ü\" 🙂  Kosten 3,50 €")}),
     testing::PrintToStringParamName());
 
-TEST(MarkClientTitle, FirstMarkRedrawsTheFrameInPlace) {
+// Marks as a walk decides them, written as it writes them.
+void mark(FakeDesktopWindows& desktop, WindowId window, const QString& title, const QString& cost) {
+    QList<TitleMark> marks;
+    if (std::optional<TitleMark> change = titleMark(window, title, cost))
+        marks.append(*change);
+    writeTitleMarks(desktop, marks);
+}
+
+TEST(MarkClientTitle, FirstMarkRedrawsTheFrameInPlaceAndAnUnchangedCostWritesNothing) {
     FakeDesktopWindows desktop;
     desktop.add(4, QStringLiteral("WinCIM"), noWindow, WindowRect{5, 6, 105, 56});
 
-    markClientTitle(desktop, 4, QStringLiteral("WinCIM"), QString());
-    markClientTitle(desktop, 4, desktop.titleOf(4), QStringLiteral("0,07 €"));
+    mark(desktop, 4, QStringLiteral("WinCIM"), QString());
+    mark(desktop, 4, desktop.titleOf(4), QStringLiteral("0,07 €"));
+    mark(desktop, 4, desktop.titleOf(4), QStringLiteral("0,07 €"));
 
     EXPECT_EQ(desktop.calls, QStringList({QStringLiteral("setTitle 4 WinCIM  Kosten "),
                                           QStringLiteral("move 4 5,6 100x50 repaint"),
@@ -55,7 +64,7 @@ TEST(MarkClientTitle, FirstMarkRedrawsTheFrameInPlace) {
 
 TEST(MarkClientTitle, VanishedWindowIsNotMoved) {
     FakeDesktopWindows desktop;
-    markClientTitle(desktop, 9, QStringLiteral("WinCIM"), QString());
+    mark(desktop, 9, QStringLiteral("WinCIM"), QString());
     EXPECT_EQ(desktop.calls, QStringList{QStringLiteral("setTitle 9 WinCIM  Kosten ")});
 }
 

@@ -35,6 +35,13 @@ QColor colourOf(ModeColour colour) {
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
+// A label is set, and so drawn again, only when its text changes: most of
+// them keep theirs from one tick to the next.
+void showText(QLabel& label, const QString& text) {
+    if (label.text() != text)
+        label.setText(text);
+}
+
 QPushButton* commandOf(const Form& form, MainButton button) {
     return form.control<QPushButton>(controlNameOf(button));
 }
@@ -278,17 +285,21 @@ void MainWindow::startMetering() {
 }
 
 void MainWindow::showMeter() {
-    totalConnectTimeLabel->setText(meter.totalConnectTimeText);
-    highTimeLabel->setText(meter.highTimeText);
-    lowTimeLabel->setText(meter.lowTimeText);
-    currentRateLabel->setText(meter.currentRateText);
-    totalCostLabel->setText(meter.totalCostText);
-    modeLabel->setText(meter.modeText);
-    QPalette palette = modeLabel->palette();
-    palette.setColor(modeLabel->foregroundRole(), colourOf(meter.modeColour));
-    modeLabel->setPalette(palette);
+    showText(*totalConnectTimeLabel, meter.totalConnectTimeText);
+    showText(*highTimeLabel, meter.highTimeText);
+    showText(*lowTimeLabel, meter.lowTimeText);
+    showText(*currentRateLabel, meter.currentRateText);
+    showText(*totalCostLabel, meter.totalCostText);
+    showText(*modeLabel, meter.modeText);
+    const QColor modeColour = colourOf(meter.modeColour);
+    if (modeLabel->palette().color(modeLabel->foregroundRole()) != modeColour) {
+        QPalette palette = modeLabel->palette();
+        palette.setColor(modeLabel->foregroundRole(), modeColour);
+        modeLabel->setPalette(palette);
+    }
     lineBusyCheck->setChecked(meter.lineBusy);
-    setWindowTitle(meter.caption);
+    if (windowTitle() != meter.caption)
+        setWindowTitle(meter.caption);
 }
 
 bool MainWindow::leaveBy(LeaveWay way) {

@@ -1,5 +1,6 @@
 #include "platform/x11/x11_desktop_windows.h"
 
+#include "platform/x11/compound_text.h"
 #include "platform/x11/wm_name_encoding.h"
 #include "platform/x11/x11_topmost_keeper.h"
 
@@ -137,6 +138,7 @@ std::vector<xcb_window_t> clientsInFrames(X11Connection& connection, X11WindowWa
 std::vector<WindowRead> readTree(X11Connection& connection, X11WindowWatch& watch,
                                  const std::vector<RootChild>& children) {
     X11WindowWatch::Batch batch(watch);
+    batch.reserve(children.size());
     for (const RootChild& child : children)
         batch.add(child.id);
     const std::vector<WindowRead> reads = batch.read();
@@ -212,6 +214,12 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
     const std::vector<uint32_t> bottomFirst = readChildren(connection_, treeCookie);
     // Every change made before those replies has been told by now.
     watch_.takeEvents();
+    if (previousWalk_ && previousWalk_->changes == watch_.changes() &&
+        previousWalk_->check == check && previousWalk_->stacking == stacking &&
+        previousWalk_->clientList == clientList && previousWalk_->bottomFirst == bottomFirst) {
+        noteWalk();
+        return previousWalk_->windows;
+    }
 
     const bool announced = !check.empty() && check[0] != XCB_WINDOW_NONE;
     // The stacking list is bottom first. A window manager without one (dwm)
@@ -234,6 +242,7 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
     watch_.askRootChildStates(unlisted);
 
     X11WindowWatch::Batch batch(watch_);
+    batch.reserve(managed.size() + unlisted.size());
     if (announced)
         for (const uint32_t window : managed)
             batch.add(window);
@@ -263,16 +272,38 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
         reads = readTree(connection_, watch_, children);
     }
     watch_.endWalk();
+    noteWalk();
+    QList<TopLevelWindow> windows = remember(reads);
+    previousWalk_ =
+        PreviousWalk{watch_.changes(), check, stacking, clientList, bottomFirst, windows, {}};
+    return windows;
+}
+
+void X11DesktopWindows::noteWalk() {
     lastWalk_ = std::chrono::steady_clock::now();
     if (QCoreApplication::instance() && idleTimer_.thread() == QThread::currentThread())
         idleTimer_.start();
-    return remember(reads);
+}
+
+// Our own title write, in the walk that is kept: the next walk over an
+// unchanged desktop gives it as a fresh read would.
+void X11DesktopWindows::keepTitleInPreviousWalk(WindowId window, const QString& title) {
+    if (!previousWalk_)
+        return;
+    QHash<WindowId, qsizetype>& at = previousWalk_->at;
+    if (at.isEmpty())
+        for (qsizetype i = 0; i < previousWalk_->windows.size(); ++i)
+            at.insert(previousWalk_->windows[i].id, i);
+    const auto found = at.constFind(window);
+    if (found != at.constEnd())
+        previousWalk_->windows[*found].title = title;
 }
 
 void X11DesktopWindows::stopWatching() {
     idleTimer_.stop();
     watch_.stop();
     markedInUtf8_.clear();
+    previousWalk_.reset();
 }
 
 // Every client makes its windows in a range of ids of its own.
@@ -295,76 +326,199 @@ QList<TopLevelWindow> X11DesktopWindows::remember(const std::vector<WindowRead>&
     return windows;
 }
 
-TitleRead X11DesktopWindows::readTitle(WindowId window) {
-    WindowBatch batch(connection_);
-    batch.add(window);
-    return batch.read().front().title;
-}
-
 QString X11DesktopWindows::windowTitle(WindowId window) {
     if (!connection_.isOpen() || window == noWindow)
         return QString();
     watch_.takeEvents();
-    return readTitle(window).text;
+    const std::optional<TitleRead> read = readTitle(window);
+    return read ? read->text : QString();
+}
+
+// UTF-8 in WM_NAME that we wrote ourselves says nothing of the client's own
+// use: its next Latin-1 title goes back to STRING.
+bool X11DesktopWindows::clientWritesUtf8(WindowId window, const TitleRead& use) const {
+    if (use.wmNameType != connection_.atom(X11Atom::Utf8String))
+        return false;
+    const auto ours = markedInUtf8_.find(window);
+    return ours == markedInUtf8_.end() || ours->second != use.text;
+}
+
+// WM_NAME as wmNameEncodingFor says; nothing where the title has control
+// characters that the legacy encodings cannot carry.
+std::optional<X11DesktopWindows::TitleWrite>
+X11DesktopWindows::wmNameWrite(WindowId window, const TitleRead& use, const QString& title) const {
+    switch (wmNameEncodingFor(title, clientWritesUtf8(window, use))) {
+    case WmNameEncoding::Utf8:
+        return TitleWrite{XCB_ATOM_WM_NAME, connection_.atom(X11Atom::Utf8String), title.toUtf8()};
+    case WmNameEncoding::Latin1:
+        return TitleWrite{XCB_ATOM_WM_NAME, XCB_ATOM_STRING, title.toLatin1()};
+    case WmNameEncoding::Keep:
+        break;
+    }
+    return std::nullopt;
+}
+
+// Remembers which windows got UTF-8 from us alone, for the next choice.
+void X11DesktopWindows::rememberOwnUtf8(WindowId window, const TitleRead& use,
+                                        const std::vector<TitleWrite>& writes) {
+    for (const TitleWrite& write : writes) {
+        if (write.property != XCB_ATOM_WM_NAME)
+            continue;
+        if (write.type == connection_.atom(X11Atom::Utf8String) && !clientWritesUtf8(window, use))
+            markedInUtf8_[window] = QString::fromUtf8(write.bytes);
+        else
+            markedInUtf8_.erase(window);
+    }
 }
 
 // The client's own title properties only: a program that sets WM_NAME alone
 // would never see its later titles shown if ours stood in _NET_WM_NAME. A
 // title that was not read whole is the program's, not ours to cut.
+std::vector<X11DesktopWindows::TitleWrite>
+X11DesktopWindows::titleWrites(WindowId window, const TitleRead& use, const QString& title) const {
+    if (!use.whole || !use.wmNameType)
+        return {};
+    const bool wmName = *use.wmNameType != XCB_ATOM_NONE;
+    // A window without a title of its own gets both.
+    const bool neither = !use.hasNetWmName && !wmName;
+    std::vector<TitleWrite> writes;
+    if (use.hasNetWmName || neither)
+        writes.push_back(TitleWrite{connection_.atom(X11Atom::NetWmName),
+                                    connection_.atom(X11Atom::Utf8String), title.toUtf8()});
+    if (wmName || neither)
+        if (std::optional<TitleWrite> legacy = wmNameWrite(window, use, title))
+            writes.push_back(std::move(*legacy));
+    return writes;
+}
+
+// What a read of the window finds once the writes are done.
+TitleRead X11DesktopWindows::titleAfter(TitleRead use,
+                                        const std::vector<TitleWrite>& writes) const {
+    for (const TitleWrite& write : writes) {
+        // A read would be cut there.
+        if (write.bytes.size() > qsizetype(maxTitleBytes))
+            use.whole = false;
+        if (write.property == XCB_ATOM_WM_NAME) {
+            use.wmNameType = write.type;
+            // Read from WM_NAME only where _NET_WM_NAME gives none.
+            if (writes.size() == 1)
+                use.text = decodedTitle(write);
+        } else {
+            use.hasNetWmName = true;
+            use.text = QString::fromUtf8(write.bytes);
+        }
+    }
+    return use;
+}
+
+QString X11DesktopWindows::decodedTitle(const TitleWrite& write) const {
+    if (write.type == connection_.atom(X11Atom::Utf8String))
+        return QString::fromUtf8(write.bytes);
+    if (write.type == connection_.atom(X11Atom::CompoundText))
+        return decodeCompoundText(write.bytes);
+    return QString::fromLatin1(write.bytes);
+}
+
+// A window read anew; nothing where it has gone.
+std::optional<TitleRead> X11DesktopWindows::readTitle(WindowId window) {
+    WindowBatch batch(connection_);
+    batch.add(window);
+    const WindowRead read = batch.read().front();
+    if (read.gone)
+        return std::nullopt;
+    return read.title;
+}
+
 bool X11DesktopWindows::setWindowTitle(WindowId window, const QString& title) {
     if (!connection_.isOpen() || window == noWindow)
         return false;
     watch_.takeEvents();
     const WindowRead* known = watch_.knownRead(window);
-    TitleRead use = known ? known->title : readTitle(window);
-    if (!use.whole)
+    std::optional<TitleRead> use = known ? std::optional(known->title) : readTitle(window);
+    if (!use)
         return false;
-    if (!use.wmNameType) {
-        use.wmNameType = readPropertyType(
+    if (!use->wmNameType) {
+        use->wmNameType = readPropertyType(
             connection_, requestPropertyType(connection_, window, XCB_ATOM_WM_NAME));
-        watch_.learnWmNameType(window, *use.wmNameType);
+        watch_.learnWmNameType(window, *use->wmNameType);
     }
-    const bool wmName = *use.wmNameType != XCB_ATOM_NONE;
-    // A window without a title of its own gets both.
-    const bool neither = !use.hasNetWmName && !wmName;
-    std::vector<xcb_void_cookie_t> writes;
-    if (use.hasNetWmName || neither)
-        writes.push_back(writeTitle(window, connection_.atom(X11Atom::NetWmName),
-                                    connection_.atom(X11Atom::Utf8String), title.toUtf8()));
-    if (wmName || neither) {
-        const xcb_atom_t utf8 = connection_.atom(X11Atom::Utf8String);
-        // UTF-8 that we wrote ourselves says nothing of the client's own use.
-        const auto ours = markedInUtf8_.find(window);
-        const bool clientWritesUtf8 =
-            *use.wmNameType == utf8 && (ours == markedInUtf8_.end() || ours->second != use.text);
-        switch (wmNameEncodingFor(title, clientWritesUtf8)) {
-        case WmNameEncoding::Utf8:
-            writes.push_back(writeTitle(window, XCB_ATOM_WM_NAME, utf8, title.toUtf8()));
-            if (clientWritesUtf8)
-                markedInUtf8_.erase(window);
-            else
-                markedInUtf8_[window] = title;
-            break;
-        case WmNameEncoding::Latin1:
-            markedInUtf8_.erase(window);
-            writes.push_back(
-                writeTitle(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, title.toLatin1()));
-            break;
-        case WmNameEncoding::Keep:
-            break;
-        }
-    }
-    bool succeeded = !writes.empty();
-    for (const xcb_void_cookie_t write : writes)
-        succeeded = connection_.succeeded(write) && succeeded;
+    const std::vector<TitleWrite> writes = titleWrites(window, *use, title);
+    rememberOwnUtf8(window, *use, writes);
+    std::vector<xcb_void_cookie_t> cookies;
+    for (const TitleWrite& write : writes)
+        cookies.push_back(xcb_change_property_checked(
+            connection_.xcb(), XCB_PROP_MODE_REPLACE, window, write.property, write.type, 8,
+            static_cast<uint32_t>(write.bytes.size()), write.bytes.constData()));
+    bool succeeded = !cookies.empty();
+    for (const xcb_void_cookie_t cookie : cookies)
+        succeeded = connection_.succeeded(cookie) && succeeded;
     return succeeded;
 }
 
-xcb_void_cookie_t X11DesktopWindows::writeTitle(xcb_window_t window, xcb_atom_t property,
-                                                xcb_atom_t type, const QByteArray& bytes) {
-    return xcb_change_property_checked(connection_.xcb(), XCB_PROP_MODE_REPLACE, window, property,
-                                       type, 8, static_cast<uint32_t>(bytes.size()),
-                                       bytes.constData());
+// Two round trips at most for all windows together, and none at all where the
+// walks know them: a window's read, and the type of its WM_NAME, are asked
+// only where they are not known. The writes are not checked; an error (the
+// window has gone) comes as an event, which the watch takes.
+void X11DesktopWindows::setWindowTitles(const QList<TitleChange>& changes) {
+    if (!connection_.isOpen() || changes.isEmpty())
+        return;
+    watch_.takeEvents();
+    std::vector<std::optional<TitleRead>> uses = titleReadsFor(changes);
+    for (size_t i = 0; i < uses.size(); ++i) {
+        const xcb_window_t window = changes[qsizetype(i)].window;
+        if (!uses[i])
+            continue;
+        const std::vector<TitleWrite> writes =
+            titleWrites(window, *uses[i], changes[qsizetype(i)].title);
+        if (writes.empty())
+            continue;
+        rememberOwnUtf8(window, *uses[i], writes);
+        std::vector<X11WindowWatch::OwnWrite> sent;
+        for (const TitleWrite& write : writes)
+            sent.push_back(X11WindowWatch::OwnWrite{
+                write.property, xcb_change_property(connection_.xcb(), XCB_PROP_MODE_REPLACE,
+                                                    window, write.property, write.type, 8,
+                                                    static_cast<uint32_t>(write.bytes.size()),
+                                                    write.bytes.constData())
+                                    .sequence});
+        const TitleRead after = titleAfter(*uses[i], writes);
+        if (watch_.wroteTitle(window, after, sent))
+            keepTitleInPreviousWalk(window, after.text);
+    }
+    xcb_flush(connection_.xcb());
+}
+
+std::vector<std::optional<TitleRead>>
+X11DesktopWindows::titleReadsFor(const QList<TitleChange>& changes) {
+    std::vector<std::optional<TitleRead>> uses(size_t(changes.size()));
+    WindowBatch unknown(connection_);
+    std::vector<size_t> unknownAt;
+    for (size_t i = 0; i < uses.size(); ++i) {
+        const WindowId window = changes[qsizetype(i)].window;
+        if (window == noWindow)
+            continue;
+        if (const WindowRead* known = watch_.knownRead(window)) {
+            uses[i] = known->title;
+        } else {
+            unknown.add(window);
+            unknownAt.push_back(i);
+        }
+    }
+    const std::vector<WindowRead> reads = unknown.read();
+    for (size_t j = 0; j < reads.size(); ++j)
+        if (!reads[j].gone)
+            uses[unknownAt[j]] = reads[j].title;
+
+    std::vector<std::pair<size_t, xcb_get_property_cookie_t>> types;
+    for (size_t i = 0; i < uses.size(); ++i)
+        if (uses[i] && !uses[i]->wmNameType)
+            types.emplace_back(i, requestPropertyType(connection_, changes[qsizetype(i)].window,
+                                                      XCB_ATOM_WM_NAME));
+    for (const auto& [i, cookie] : types) {
+        uses[i]->wmNameType = readPropertyType(connection_, cookie);
+        watch_.learnWmNameType(changes[qsizetype(i)].window, *uses[i]->wmNameType);
+    }
+    return uses;
 }
 
 std::optional<WindowRect> X11DesktopWindows::windowRect(WindowId window) {

@@ -5,6 +5,7 @@
 #include "platform/x11/x11_window_reads.h"
 #include "platform/x11/x11_window_watch.h"
 
+#include <QHash>
 #include <QTimer>
 #include <chrono>
 #include <memory>
@@ -34,6 +35,8 @@ public:
     // wmNameEncodingFor says. A window whose title could not be read whole
     // (too long, not valid in its encoding) keeps it: false then.
     bool setWindowTitle(WindowId window, const QString& title) override;
+    // The same choice of properties, for all windows at once and unchecked.
+    void setWindowTitles(const QList<TitleChange>& changes) override;
     // The client area in root coordinates, without the window manager's frame.
     std::optional<WindowRect> windowRect(WindowId window) override;
     // The window manager redraws a frame on a title change by itself, and a
@@ -63,9 +66,22 @@ public:
 private:
     QList<TopLevelWindow> remember(const std::vector<WindowRead>& reads);
     bool sameClient(xcb_window_t a, xcb_window_t b) const;
-    TitleRead readTitle(WindowId window);
-    xcb_void_cookie_t writeTitle(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
-                                 const QByteArray& bytes);
+    struct TitleWrite {
+        xcb_atom_t property = XCB_ATOM_NONE;
+        xcb_atom_t type = XCB_ATOM_NONE;
+        QByteArray bytes;
+    };
+    std::optional<TitleRead> readTitle(WindowId window);
+    std::vector<std::optional<TitleRead>> titleReadsFor(const QList<TitleChange>& changes);
+    bool clientWritesUtf8(WindowId window, const TitleRead& use) const;
+    std::optional<TitleWrite> wmNameWrite(WindowId window, const TitleRead& use,
+                                          const QString& title) const;
+    void rememberOwnUtf8(WindowId window, const TitleRead& use,
+                         const std::vector<TitleWrite>& writes);
+    std::vector<TitleWrite> titleWrites(WindowId window, const TitleRead& use,
+                                        const QString& title) const;
+    TitleRead titleAfter(TitleRead use, const std::vector<TitleWrite>& writes) const;
+    QString decodedTitle(const TitleWrite& write) const;
     xcb_window_t runningWindowManagerCheck();
     xcb_window_t topLevelHoldingFocus();
     bool windowManagerSupports(X11Atom hint);
@@ -73,9 +89,25 @@ private:
     bool sendToRoot(xcb_window_t window, X11Atom type, const std::array<uint32_t, 5>& data);
     bool editStateProperty(xcb_window_t window, bool add);
 
+    void noteWalk();
+    void keepTitleInPreviousWalk(WindowId window, const QString& title);
+
+    // What the last walk found, and what it found it from: a walk that gets
+    // the same root lists while nothing kept has changed gives it again.
+    struct PreviousWalk {
+        uint64_t changes = 0;
+        std::vector<uint32_t> check;
+        std::optional<std::vector<uint32_t>> stacking;
+        std::optional<std::vector<uint32_t>> clientList;
+        std::vector<uint32_t> bottomFirst;
+        QList<TopLevelWindow> windows;
+        QHash<WindowId, qsizetype> at; // made at the first title written into it
+    };
+
     QByteArray displayName_;
     X11Connection connection_;
     X11WindowWatch watch_;
+    std::optional<PreviousWalk> previousWalk_;
     std::chrono::steady_clock::time_point lastWalk_;
     QTimer idleTimer_;
     size_t largestWalkSinceTrim_ = 0;

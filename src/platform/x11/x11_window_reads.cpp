@@ -6,8 +6,7 @@
 
 namespace {
 
-// Titles longer than this are cut; the walk only looks at their beginning.
-constexpr uint32_t maxPropertyLongs = 16384;
+constexpr uint32_t maxPropertyLongs = maxTitleBytes / 4;
 
 QByteArray propertyBytes(const xcb_get_property_reply_t& reply) {
     const auto* data = static_cast<const char*>(xcb_get_property_value(&reply));

@@ -10,6 +10,9 @@
 // Batched reads of window properties: every request of a batch is sent before
 // the first reply is read, so a batch costs one round trip however long it is.
 
+// Titles longer than this are cut; the walk only looks at their beginning.
+inline constexpr uint32_t maxTitleBytes = 65536;
+
 // What reading a window's title told about it: the text, and what marking it
 // needs to know of the client's own use of the two title properties.
 struct TitleRead {

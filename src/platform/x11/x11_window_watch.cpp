@@ -24,17 +24,17 @@ void X11WindowWatch::take(const xcb_generic_event_t& event) {
     // watch and be older than what a read will find.
     const xcb_window_t root = rootWatched_ ? connection_.root() : xcb_window_t{XCB_WINDOW_NONE};
     switch (event.response_type & 0x7f) {
-    case XCB_PROPERTY_NOTIFY: {
-        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-        if (notify.atom == connection_.atom(X11Atom::WmState))
-            forgetFramesHolding(notify.window);
-        else
-            reads_.erase(notify.window);
-        if (notify.window == confirmedCheck_)
-            confirmedCheck_ = XCB_WINDOW_NONE;
+    case 0:
+        ++changes_;
+        takeError(reinterpret_cast<const xcb_generic_error_t&>(event));
         break;
-    }
+    case XCB_PROPERTY_NOTIFY:
+        // Our own writes changed nothing that wroteTitle did not say already.
+        if (!takePropertyChange(reinterpret_cast<const xcb_property_notify_event_t&>(event)))
+            ++changes_;
+        break;
     case XCB_DESTROY_NOTIFY: {
+        ++changes_;
         const auto& notify = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
         forgetWindow(notify.window);
         watched_.erase(notify.window);
@@ -42,6 +42,7 @@ void X11WindowWatch::take(const xcb_generic_event_t& event) {
         break;
     }
     case XCB_REPARENT_NOTIFY: {
+        ++changes_;
         const auto& notify = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
         // Told by the root when a child leaves or joins it, by the window
         // itself when a window manager takes it into a frame or lets it go.
@@ -55,18 +56,21 @@ void X11WindowWatch::take(const xcb_generic_event_t& event) {
         break;
     }
     case XCB_CREATE_NOTIFY: {
+        ++changes_;
         const auto& notify = reinterpret_cast<const xcb_create_notify_event_t&>(event);
         if (root != XCB_WINDOW_NONE && notify.parent == root)
             rootChildren_[notify.window] = RootChildState{false, notify.override_redirect != 0};
         break;
     }
     case XCB_MAP_NOTIFY: {
+        ++changes_;
         const auto& notify = reinterpret_cast<const xcb_map_notify_event_t&>(event);
         if (notify.event == root)
             rootChildren_[notify.window] = RootChildState{true, notify.override_redirect != 0};
         break;
     }
     case XCB_UNMAP_NOTIFY: {
+        ++changes_;
         const auto& notify = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
         const auto known = rootChildren_.find(notify.window);
         if (notify.event == root && known != rootChildren_.end())
@@ -74,6 +78,7 @@ void X11WindowWatch::take(const xcb_generic_event_t& event) {
         break;
     }
     case XCB_CONFIGURE_NOTIFY: {
+        ++changes_;
         const auto& notify = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
         const auto known = rootChildren_.find(notify.window);
         if (notify.event == root && known != rootChildren_.end())
@@ -81,16 +86,82 @@ void X11WindowWatch::take(const xcb_generic_event_t& event) {
         break;
     }
     default:
-        // Errors of requests about windows that have gone, keyboard mapping
-        // changes: nothing that was learnt of a window.
+        // Keyboard mapping changes and the like: nothing learnt of a window.
         break;
     }
 }
 
+// Only the properties that a read is made of make it stale: window managers
+// change others (_NET_WM_STATE, _NET_WM_VISIBLE_NAME) on their own, often in
+// answer to a title that we wrote.
+bool X11WindowWatch::takePropertyChange(const xcb_property_notify_event_t& notify) {
+    const bool ofCheck = notify.window == confirmedCheck_;
+    if (ofCheck)
+        confirmedCheck_ = XCB_WINDOW_NONE;
+    if (notify.atom == connection_.atom(X11Atom::WmState)) {
+        forgetFramesHolding(notify.window);
+        return false;
+    }
+    const bool readFrom = notify.atom == connection_.atom(X11Atom::NetWmName) ||
+                          notify.atom == XCB_ATOM_WM_NAME ||
+                          notify.atom == XCB_ATOM_WM_TRANSIENT_FOR;
+    if (!readFrom)
+        return false;
+    if (wasOwnWrite(notify.window, notify.atom))
+        return !ofCheck;
+    reads_.erase(notify.window);
+    return false;
+}
+
+// The first change of a property after our write of it is ours, or the
+// client's just before ours, which ours then replaced: either way the
+// property holds what we wrote. Any later change is the client's.
+bool X11WindowWatch::wasOwnWrite(xcb_window_t window, xcb_atom_t property) {
+    const auto own = ownWrites_.find(window);
+    if (own == ownWrites_.end())
+        return false;
+    std::vector<OwnWrite>& writes = own->second;
+    const auto write = std::find_if(writes.begin(), writes.end(), [property](const OwnWrite& w) {
+        return w.property == property;
+    });
+    if (write == writes.end())
+        return false;
+    writes.erase(write);
+    if (writes.empty())
+        ownWrites_.erase(own);
+    return true;
+}
+
+// Errors of requests about windows that have gone come here too; only one of
+// our own title writes makes what is kept of its window unsure.
+void X11WindowWatch::takeError(const xcb_generic_error_t& error) {
+    for (const auto& [window, writes] : ownWrites_) {
+        for (const OwnWrite& write : writes) {
+            if (write.sequence == error.full_sequence) {
+                forgetWindow(window);
+                return;
+            }
+        }
+    }
+}
+
+bool X11WindowWatch::wroteTitle(xcb_window_t window, const TitleRead& title,
+                                const std::vector<OwnWrite>& writes) {
+    const auto known = reads_.find(window);
+    if (known == reads_.end())
+        return false;
+    known->second.title = title;
+    std::vector<OwnWrite>& own = ownWrites_[window];
+    own.insert(own.end(), writes.begin(), writes.end());
+    return true;
+}
+
 void X11WindowWatch::forgetWindow(xcb_window_t window) {
+    ++changes_;
     if (window == confirmedCheck_)
         confirmedCheck_ = XCB_WINDOW_NONE;
     reads_.erase(window);
+    ownWrites_.erase(window);
     frameClients_.erase(window);
     forgetFramesHolding(window);
 }
@@ -104,8 +175,9 @@ void X11WindowWatch::selectEvents(xcb_window_t window, uint32_t mask) {
 }
 
 void X11WindowWatch::watch(xcb_window_t window) {
-    askedThisWalk_.insert(window);
-    if (watched_.insert(window).second)
+    const auto [watched, isNew] = watched_.try_emplace(window, walk_);
+    watched->second = walk_;
+    if (isNew)
         selectEvents(window, windowEvents);
 }
 
@@ -117,7 +189,8 @@ void X11WindowWatch::watchRoot() {
 }
 
 void X11WindowWatch::stop() {
-    for (const xcb_window_t window : watched_)
+    ++changes_;
+    for (const auto& [window, walk] : watched_)
         selectEvents(window, 0);
     if (rootWatched_)
         selectEvents(connection_.root(), 0);
@@ -128,10 +201,10 @@ void X11WindowWatch::stop() {
     pendingStates_.clear();
     rootWatched_ = false;
     watched_ = {};
-    askedThisWalk_ = {};
     reads_ = {};
     rootChildren_ = {};
     frameClients_ = {};
+    ownWrites_ = {};
     confirmedCheck_ = XCB_WINDOW_NONE;
     // What came before the selections ended is stale with what it was about.
     connection_.discardEvents();
@@ -139,18 +212,18 @@ void X11WindowWatch::stop() {
 
 void X11WindowWatch::endWalk() {
     std::vector<xcb_window_t> unasked;
-    for (const xcb_window_t window : watched_)
-        if (!askedThisWalk_.contains(window))
+    for (const auto& [window, walk] : watched_)
+        if (walk != walk_)
             unasked.push_back(window);
     for (const xcb_window_t window : unasked) {
         selectEvents(window, 0);
         watched_.erase(window);
         forgetWindow(window);
     }
-    askedThisWalk_.clear();
+    ++walk_;
     if (!unasked.empty()) {
         // A desktop that shrank gives back the room its windows took here.
-        std::unordered_set<xcb_window_t>(watched_).swap(watched_);
+        std::unordered_map<xcb_window_t, uint64_t>(watched_).swap(watched_);
         std::unordered_map<xcb_window_t, WindowRead>(reads_).swap(reads_);
     }
 }
@@ -169,6 +242,7 @@ void X11WindowWatch::readPendingStates() {
         const XcbReply<xcb_get_window_attributes_reply_t> reply(
             xcb_get_window_attributes_reply(connection_.xcb(), cookie, &error));
         free(error);
+        ++changes_;
         if (reply)
             rootChildren_[child] = RootChildState{reply->map_state != XCB_MAP_STATE_UNMAPPED,
                                                   reply->override_redirect != 0};
@@ -228,6 +302,7 @@ void X11WindowWatch::rememberClientInFrame(xcb_window_t frame, xcb_window_t clie
     // move out of its frame since.
     if (watched_.contains(client))
         frameClients_[frame] = client;
+    ++changes_;
 }
 
 void X11WindowWatch::Batch::add(xcb_window_t window) {
@@ -251,6 +326,7 @@ std::vector<WindowRead> X11WindowWatch::Batch::read() {
             reads.push_back(std::move(*known));
             continue;
         }
+        ++watch_.changes_;
         if (!next->gone)
             watch_.reads_[next->id] = *next;
         reads.push_back(std::move(*next++));

@@ -5,7 +5,6 @@
 
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 // What walks have learnt of the desktop's windows, kept for the next walks
@@ -56,10 +55,27 @@ public:
     // walk, which does not ask it where _NET_WM_NAME gives the title.
     void learnWmNameType(xcb_window_t window, xcb_atom_t type);
 
+    // A title that we wrote, unchecked: the window's read becomes what it
+    // now holds, and the property changes that the writes cause are not taken
+    // for the client's own. An error of one of the writes drops the read.
+    // Nothing is kept of a window that the walks do not know: false then.
+    struct OwnWrite {
+        xcb_atom_t property = XCB_ATOM_NONE;
+        unsigned int sequence = 0;
+    };
+    bool wroteTitle(xcb_window_t window, const TitleRead& title,
+                    const std::vector<OwnWrite>& writes);
+
     // The client window a frame holds, where an earlier walk found one and
     // the client has been watched since.
     std::optional<xcb_window_t> clientInFrame(xcb_window_t frame);
     void rememberClientInFrame(xcb_window_t frame, xcb_window_t client);
+
+    // Counts every change of what is kept: every event but our own writes'
+    // echoes, every read asked of the server, everything forgotten. A walk
+    // that finds the count and the root's lists as the last walk left them
+    // would find everything else as it did.
+    uint64_t changes() const { return changes_; }
 
     // Reads of many windows, as WindowBatch gives them: windows known already
     // are not asked again; the others are watched before they are read.
@@ -67,6 +83,7 @@ public:
     public:
         explicit Batch(X11WindowWatch& watch) : watch_(watch), fresh_(watch.connection_) {}
         void add(xcb_window_t window);
+        void reserve(size_t windows) { known_.reserve(windows); }
         std::vector<WindowRead> read();
         void discard() {
             fresh_.discard();
@@ -85,16 +102,25 @@ private:
     void take(const xcb_generic_event_t& event);
     void forgetWindow(xcb_window_t window);
     void forgetFramesHolding(xcb_window_t client);
+    // True where the change was one of our own writes.
+    bool takePropertyChange(const xcb_property_notify_event_t& notify);
+    bool wasOwnWrite(xcb_window_t window, xcb_atom_t property);
+    void takeError(const xcb_generic_error_t& error);
     void selectEvents(xcb_window_t window, uint32_t mask);
     void readPendingStates();
 
     X11Connection& connection_;
     bool rootWatched_ = false;
-    std::unordered_set<xcb_window_t> watched_;
-    std::unordered_set<xcb_window_t> askedThisWalk_;
+    // Each watched window with the number of the latest walk that asked
+    // about it, so that a walk finds the ones it left out without a set of
+    // its own to fill.
+    std::unordered_map<xcb_window_t, uint64_t> watched_;
+    uint64_t walk_ = 0;
+    uint64_t changes_ = 0;
     std::unordered_map<xcb_window_t, WindowRead> reads_;
     std::unordered_map<xcb_window_t, RootChildState> rootChildren_;
     std::vector<std::pair<xcb_window_t, xcb_get_window_attributes_cookie_t>> pendingStates_;
     std::unordered_map<xcb_window_t, xcb_window_t> frameClients_;
+    std::unordered_map<xcb_window_t, std::vector<OwnWrite>> ownWrites_;
     xcb_window_t confirmedCheck_ = XCB_WINDOW_NONE;
 };

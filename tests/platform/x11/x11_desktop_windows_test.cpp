@@ -109,6 +109,53 @@ TEST_P(X11Desktop, MarkingATitleIsSeenByOtherClientsAndLeavesTheWindowInPlace) {
                             std::chrono::milliseconds(300)));
 }
 
+TEST_P(X11Desktop, TitlesWrittenTogetherReachTheirWindowsAndTheClientsOwnChangeIsSeen) {
+    const xcb_window_t latin1 = mappedWindow(QStringLiteral("WinCIM"));
+    const xcb_window_t both = mappedWindow(QStringLiteral("CompuServe"), 90, 100);
+    client->setUtf8Name(both, QStringLiteral("CompuServe"));
+    const xcb_window_t gone = mappedWindow(QStringLiteral("WinCIM gone"), 130, 140);
+    ASSERT_EQ(walkOf({latin1, both, gone}).size(), 3);
+    xcb_destroy_window(client->xcb(), gone);
+    client->sync();
+
+    desktop->setWindowTitles({{latin1, QStringLiteral("WinCIM  Kosten 1,00 DM")},
+                              {gone, QStringLiteral("WinCIM gone  Kosten 1,00 DM")},
+                              {both, QStringLiteral("CompuServe  Kosten 1,00 €")}});
+    EXPECT_TRUE(eventually([&] {
+        return client->property(latin1, XCB_ATOM_WM_NAME) ==
+               std::make_pair(xcb_atom_t{XCB_ATOM_STRING}, QByteArray("WinCIM  Kosten 1,00 DM"));
+    }));
+    EXPECT_TRUE(eventually([&] {
+        return client->property(both, client->atom("_NET_WM_NAME")).second ==
+               QStringLiteral("CompuServe  Kosten 1,00 €").toUtf8();
+    }));
+    const QList<TopLevelWindow> marked = walkOf({latin1, both});
+    ASSERT_EQ(marked.size(), 2);
+    for (const TopLevelWindow& window : marked)
+        EXPECT_EQ(window.title, window.id == latin1 ? QStringLiteral("WinCIM  Kosten 1,00 DM")
+                                                    : QStringLiteral("CompuServe  Kosten 1,00 €"));
+
+    // A title with a character beyond Latin-1 goes into WM_NAME as UTF-8, and
+    // the next Latin-1 one back into STRING, as the client itself writes it.
+    desktop->setWindowTitles({{latin1, QStringLiteral("WinCIM  Kosten 1,00 €")}});
+    EXPECT_TRUE(eventually([&] {
+        return client->property(latin1, XCB_ATOM_WM_NAME) ==
+               std::make_pair(client->atom("UTF8_STRING"),
+                              QStringLiteral("WinCIM  Kosten 1,00 €").toUtf8());
+    }));
+    EXPECT_EQ(walkOf({latin1}).value(0).title, QStringLiteral("WinCIM  Kosten 1,00 €"));
+    desktop->setWindowTitles({{latin1, QStringLiteral("WinCIM  Kosten 2,00 DM")}});
+    EXPECT_TRUE(eventually([&] {
+        return client->property(latin1, XCB_ATOM_WM_NAME) ==
+               std::make_pair(xcb_atom_t{XCB_ATOM_STRING}, QByteArray("WinCIM  Kosten 2,00 DM"));
+    }));
+
+    // The client's own change after ours is not taken for ours.
+    client->setLatin1Name(latin1, QStringLiteral("WinCIM - Mail"));
+    EXPECT_TRUE(eventually(
+        [&] { return walkOf({latin1}).value(0).title == QStringLiteral("WinCIM - Mail"); }));
+}
+
 TEST_P(X11Desktop, TopmostOnAndOffKeepsTheWindowAndItsGeometry) {
     const xcb_window_t ours = mappedWindow(QStringLiteral("Tarvio"), 400, 300);
     ASSERT_TRUE(eventually([&] { return desktop->windowRect(ours).has_value(); }));
