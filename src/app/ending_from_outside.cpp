@@ -14,19 +14,19 @@ constexpr int mostAttempts = 50;
 } // namespace
 
 EndingFromOutside::EndingFromOutside(MainWindow& mainWindow, QObject* parent)
-    : QObject(parent), window(mainWindow) {}
+    : QObject(parent), window_(mainWindow) {}
 
 void EndingFromOutside::requestEnd() {
-    attempts = 0;
+    attempts_ = 0;
     endWhenNoBoxIsOpen();
 }
 
 void EndingFromOutside::endWhenNoBoxIsOpen() {
-    if (window.hasLeft())
+    if (window_.hasLeft())
         return;
     QWidget* box = QApplication::activeModalWidget();
-    if (box && attempts < mostAttempts) {
-        ++attempts;
+    if (box && attempts_ < mostAttempts) {
+        ++attempts_;
         if (auto* dialog = qobject_cast<QDialog*>(box))
             dialog->reject();
         else
@@ -35,5 +35,5 @@ void EndingFromOutside::endWhenNoBoxIsOpen() {
         QTimer::singleShot(0, this, &EndingFromOutside::endWhenNoBoxIsOpen);
         return;
     }
-    window.endKeepingCosts();
+    window_.endKeepingCosts();
 }

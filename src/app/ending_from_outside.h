@@ -18,6 +18,6 @@ public:
 private:
     void endWhenNoBoxIsOpen();
 
-    MainWindow& window;
-    int attempts = 0;
+    MainWindow& window_;
+    int attempts_ = 0;
 };

@@ -39,12 +39,12 @@ bool install() {
 EndingSignals::EndingSignals(QObject* parent) : QObject(parent) {
     if (signalPipe[0] >= 0 || !install())
         return;
-    notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, &EndingSignals::readPending);
+    notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &EndingSignals::readPending);
 }
 
 EndingSignals::~EndingSignals() {
-    if (!notifier)
+    if (!notifier_)
         return;
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;

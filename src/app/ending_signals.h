@@ -16,7 +16,7 @@ public:
     EndingSignals& operator=(const EndingSignals&) = delete;
 
     // False when the pipe or the handlers could not be set up.
-    bool isWatching() const { return notifier != nullptr; }
+    bool isWatching() const { return notifier_ != nullptr; }
 
 signals:
     void endRequested();
@@ -24,5 +24,5 @@ signals:
 private:
     void readPending();
 
-    QSocketNotifier* notifier = nullptr;
+    QSocketNotifier* notifier_ = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "app/instance_check.h"
 
-#include "layouts/ui/message_boxes.h"
-#include "platform/single_instance.h"
+#include "layouts/forms/message_boxes.h"
+#include "platform/posix/single_instance.h"
 #include "platform/x11/x11_display_check.h"
 
 #include <QApplication>

@@ -12,7 +12,7 @@
 #include "app/tray_and_alerts.h"
 #include "journal/connection_log.h"
 #include "journal/connection_recovery.h"
-#include "layouts/ui/form.h"
+#include "layouts/forms/form.h"
 #include "meter/ui/main_window.h"
 #include "platform/desktop_entry_id.h"
 #include "platform/drive_folder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layouts/ui/form_slot.h"
+#include "layouts/forms/form_slot.h"
 #include "meter/meter_state.h"
 #include "platform/platform_services.h"
 #include "platform/program_modules.h"

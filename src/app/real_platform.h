@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/qt_ui_events.h"
-#include "layouts/ui/message_boxes.h"
+#include "layouts/forms/message_boxes.h"
 #include "platform/dos_paths.h"
 #include "platform/locale_formats.h"
 #include "platform/network_drives_on_demand.h"
@@ -26,23 +26,23 @@ public:
     RealPlatform();
 
     PlatformServices services();
-    const SettingsFile& settings() const { return settingsFile; }
+    const SettingsFile& settings() const { return settingsFile_; }
     // Whether the Wayland compositor lists its native windows to the walk.
-    bool seesWaylandWindows() const { return withWaylandWindows != nullptr; }
+    bool seesWaylandWindows() const { return withWaylandWindows_ != nullptr; }
 
 private:
-    DosPaths dosPaths;
-    SettingsFile settingsFile;
-    X11DesktopWindows desktop;
-    std::unique_ptr<WaylandToplevels> waylandWindows;
-    std::unique_ptr<DesktopWithWaylandWindows> withWaylandWindows;
-    QtUiEvents events;
-    PosixSerialPortProbe serialPort;
-    SystemClock clock;
-    LocaleFormats formats;
-    PosixFileSystem files;
-    PosixProgramLauncher launcher;
-    X11KeystrokesOnFirstUse keystrokes;
-    NetworkDrivesOnDemand networkDrives;
-    MessageBoxes dialogs;
+    DosPaths dosPaths_;
+    SettingsFile settingsFile_;
+    X11DesktopWindows desktop_;
+    std::unique_ptr<WaylandToplevels> waylandWindows_;
+    std::unique_ptr<DesktopWithWaylandWindows> withWaylandWindows_;
+    QtUiEvents events_;
+    PosixSerialPortProbe serialPort_;
+    SystemClock clock_;
+    LocaleFormats formats_;
+    PosixFileSystem files_;
+    PosixProgramLauncher launcher_;
+    X11KeystrokesOnFirstUse keystrokes_;
+    NetworkDrivesOnDemand networkDrives_;
+    MessageBoxes dialogs_;
 };

@@ -9,7 +9,7 @@
 
 // The look of a window as data: its own properties and every control with
 // kind, fixed text, place, keyboard order and initial state. The widgets are
-// made from these tables by layouts/ui/form_builder.h.
+// made from these tables by layouts/forms/form_builder.h.
 
 enum class ControlKind {
     Label,

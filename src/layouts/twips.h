@@ -22,18 +22,19 @@ int pixelsToTwips(int pixels, double dotsPerInch);
 class TwipsScale {
 public:
     TwipsScale() = default;
-    TwipsScale(double dotsPerInchX, double dotsPerInchY) : dpiX(dotsPerInchX), dpiY(dotsPerInchY) {}
+    TwipsScale(double dotsPerInchX, double dotsPerInchY)
+        : dpiX_(dotsPerInchX), dpiY_(dotsPerInchY) {}
 
-    int toPixelsX(int twips) const { return twipsToPixels(twips, dpiX); }
-    int toPixelsY(int twips) const { return twipsToPixels(twips, dpiY); }
-    int toTwipsX(int pixels) const { return pixelsToTwips(pixels, dpiX); }
-    int toTwipsY(int pixels) const { return pixelsToTwips(pixels, dpiY); }
+    int toPixelsX(int twips) const { return twipsToPixels(twips, dpiX_); }
+    int toPixelsY(int twips) const { return twipsToPixels(twips, dpiY_); }
+    int toTwipsX(int pixels) const { return pixelsToTwips(pixels, dpiX_); }
+    int toTwipsY(int pixels) const { return pixelsToTwips(pixels, dpiY_); }
     QRect toPixels(const TwipsRect& rect) const;
 
-    double dotsPerInchX() const { return dpiX; }
-    double dotsPerInchY() const { return dpiY; }
+    double dotsPerInchX() const { return dpiX_; }
+    double dotsPerInchY() const { return dpiY_; }
 
 private:
-    double dpiX = 96.0;
-    double dpiY = 96.0;
+    double dpiX_ = 96.0;
+    double dpiY_ = 96.0;
 };

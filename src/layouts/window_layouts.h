@@ -7,7 +7,7 @@
 // The seven windows of the program. Each table lives for the whole run.
 const WindowLayout& mainWindowLayout(); // form `Tarvio`
 const WindowLayout& settingsLayout();
-const WindowLayout& dialogLayout();
+const WindowLayout& reportingLayout();
 const WindowLayout& infoLayout();
 const WindowLayout& explainLayout();
 const WindowLayout& networkLayout();

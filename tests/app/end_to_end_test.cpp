@@ -1,5 +1,5 @@
 #include "fakes/fifo_in_place.h"
-#include "platform/single_instance.h"
+#include "platform/posix/single_instance.h"
 #include "program_fixture.h"
 
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 #include "fakes/fifo_in_place.h"
 #include "fakes/qt_printers.h"
-#include "platform/single_instance.h"
+#include "platform/posix/single_instance.h"
 #include "settings/settings_file.h"
 
 #include <QFile>

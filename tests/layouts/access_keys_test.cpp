@@ -1,5 +1,5 @@
 #include "fakes/widget_test_support.h"
-#include "layouts/ui/form.h"
+#include "layouts/forms/form.h"
 #include "layouts/window_layouts.h"
 
 #include <QPushButton>

@@ -51,7 +51,7 @@ TEST(LayoutTables, WindowsHaveTheirFormNamesCaptionsAndFrames) {
          {3210, 3795, 6855, 3120},
          FrameKind::Default,
          false},
-        {dialogLayout(),
+        {reportingLayout(),
          "Dialog",
          "Reporting",
          {3390, 3825, 6690, 2865},
@@ -80,7 +80,7 @@ TEST(LayoutTables, WindowsHaveTheirFormNamesCaptionsAndFrames) {
         EXPECT_EQ(row.window.programIcon, row.icon) << row.formName;
         EXPECT_EQ(row.window.background, colours::lightGrey) << row.formName;
     }
-    EXPECT_EQ(dialogLayout().foreground, colours::white);
+    EXPECT_EQ(reportingLayout().foreground, colours::white);
 }
 
 // Spot checks of single rows, written out here so that a slip in a table
@@ -111,10 +111,10 @@ TEST(LayoutTables, RowsCarryTheirTextsPlacesAndStates) {
     EXPECT_EQ(settingsLayout().find("Text1")->text, "2");
     EXPECT_EQ(settingsLayout().find("Label6")->foreground, colours::darkGrey);
 
-    EXPECT_FALSE(dialogLayout().find("Command1")->enabled);
-    EXPECT_FALSE(dialogLayout().find("Command2")->enabled);
-    EXPECT_FALSE(dialogLayout().find("rfile")->enabled);
-    EXPECT_EQ(dialogLayout().find("File1")->pattern, "*.tvc");
+    EXPECT_FALSE(reportingLayout().find("Command1")->enabled);
+    EXPECT_FALSE(reportingLayout().find("Command2")->enabled);
+    EXPECT_FALSE(reportingLayout().find("rfile")->enabled);
+    EXPECT_EQ(reportingLayout().find("File1")->pattern, "*.tvc");
 
     EXPECT_EQ(infoLayout().find("Label1")->foreground, colours::darkBlue);
     EXPECT_EQ(infoLayout().find("Label6")->text, "Program:           Tarvio 1.0");

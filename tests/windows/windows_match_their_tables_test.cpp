@@ -1,4 +1,4 @@
-#include "layouts/ui/form.h"
+#include "layouts/forms/form.h"
 #include "meter/ui/main_window.h"
 #include "program_windows_fixture.h"
 

@@ -4,7 +4,7 @@ inner black border line and a black arrow that rises and bends to the right.
 Outside the diamond the icon is transparent.
 
 Usage:
-  tools/icon/draw_program_icon.py > src/layouts/ui/tarvio_icon.xpm
+  tools/icon/draw_program_icon.py > src/layouts/forms/tarvio_icon.xpm
       the 32 by 32 pixel icon that program_icon.cpp compiles in
   tools/icon/draw_program_icon.py --png SIZE > icon.png
       the same design at SIZE by SIZE pixels (32 gives exactly the XPM's pixels,

@@ -8,10 +8,10 @@
 // Usage: tarvio_screenshots <folder>
 
 #include "history_screenshot.h"
-#include "layouts/ui/form.h"
-#include "layouts/ui/message_boxes.h"
-#include "layouts/ui/program_icon.h"
-#include "layouts/ui/simple_combo_box.h"
+#include "layouts/forms/form.h"
+#include "layouts/forms/message_boxes.h"
+#include "layouts/forms/program_icon.h"
+#include "layouts/forms/simple_combo_box.h"
 #include "layouts/window_layouts.h"
 #include "meter/meter_state.h"
 #include "meter/ui/tray_icon.h"
@@ -88,7 +88,7 @@ std::unique_ptr<Form> meteringMainWindow(const Formats& formats, const ProgramSe
 
 // The data directory chosen, with this month's journal and two archives.
 std::unique_ptr<Form> chosenJournalDialog() {
-    auto window = std::make_unique<Form>(dialogLayout());
+    auto window = std::make_unique<Form>(reportingLayout());
     child<QComboBox>(*window, "Drive1")->addItems({"c:", "d:", "z:"});
     auto* directories = child<QListWidget>(*window, "Dir1");
     const QIcon open = window->style()->standardIcon(QStyle::SP_DirOpenIcon);

@@ -50,24 +50,25 @@ QPushButton* commandOf(const Form& form, MainButton button) {
 
 MainWindow::MainWindow(PlatformServices services, const SettingsFile& file,
                        ProgramSettings& programSettings, MeterState& meterState)
-    : Form(mainWindowLayout()), platform(services), settingsFile(file), settings(programSettings),
-      meter(meterState), startButton(commandOf(*this, MainButton::Start)),
-      saveButton(commandOf(*this, MainButton::Save)),
-      exitButton(commandOf(*this, MainButton::Exit)),
-      pauseButton(commandOf(*this, MainButton::PauseOrResume)),
-      costsButton(commandOf(*this, MainButton::Costs)),
-      settingsButton(commandOf(*this, MainButton::Settings)),
-      topOfDeskButton(commandOf(*this, MainButton::TopOfDesk)),
-      explainButton(commandOf(*this, MainButton::Explain)),
-      totalConnectTimeLabel(control<QLabel>(QStringLiteral("Label4"))),
-      highTimeLabel(control<QLabel>(QStringLiteral("Label2"))),
-      lowTimeLabel(control<QLabel>(QStringLiteral("Label8"))),
-      currentRateLabel(control<QLabel>(QStringLiteral("Label11"))),
-      totalCostLabel(control<QLabel>(QStringLiteral("Label5"))),
-      modeLabel(control<QLabel>(QStringLiteral("Label12"))),
-      lineBusyCheck(control<QCheckBox>(QStringLiteral("Check1"))),
-      extendedModeCheck(control<QCheckBox>(QStringLiteral("Check2"))),
-      meterTimer(timer(QStringLiteral("Timer1"))) {
+    : Form(mainWindowLayout()), services_(services), settingsFile_(file),
+      settings_(programSettings), meter_(meterState),
+      startButton_(commandOf(*this, MainButton::Start)),
+      saveButton_(commandOf(*this, MainButton::Save)),
+      exitButton_(commandOf(*this, MainButton::Exit)),
+      pauseButton_(commandOf(*this, MainButton::PauseOrResume)),
+      costsButton_(commandOf(*this, MainButton::Costs)),
+      settingsButton_(commandOf(*this, MainButton::Settings)),
+      topOfDeskButton_(commandOf(*this, MainButton::TopOfDesk)),
+      explainButton_(commandOf(*this, MainButton::Explain)),
+      totalConnectTimeLabel_(control<QLabel>(QStringLiteral("Label4"))),
+      highTimeLabel_(control<QLabel>(QStringLiteral("Label2"))),
+      lowTimeLabel_(control<QLabel>(QStringLiteral("Label8"))),
+      currentRateLabel_(control<QLabel>(QStringLiteral("Label11"))),
+      totalCostLabel_(control<QLabel>(QStringLiteral("Label5"))),
+      modeLabel_(control<QLabel>(QStringLiteral("Label12"))),
+      lineBusyCheck_(control<QCheckBox>(QStringLiteral("Check1"))),
+      extendedModeCheck_(control<QCheckBox>(QStringLiteral("Check2"))),
+      meterTimer_(timer(QStringLiteral("Timer1"))) {
     setMouseTracking(true);
     connectControls();
     runLoad();
@@ -81,76 +82,76 @@ MainWindow::MainWindow(PlatformServices services, const SettingsFile& file,
 MainWindow::~MainWindow() {
     // A tick or a Start scan may still be on the stack below us; they must
     // not write into the state that goes with this window.
-    meter.lifeline.abandonRunningWalks();
+    meter_.lifeline.abandonRunningWalks();
 }
 
 bool MainWindow::isMetering() const {
-    return meterTimer->isActive();
+    return meterTimer_->isActive();
 }
 
 bool MainWindow::isPaused() const {
-    return pauseButton->text() == resumeCaption;
+    return pauseButton_->text() == resumeCaption;
 }
 
 QString MainWindow::pauseOrResumeCaption() const {
-    return pauseButton->text();
+    return pauseButton_->text();
 }
 
 void MainWindow::setReportingEnabled(bool enabled) {
-    costsButton->setEnabled(enabled);
+    costsButton_->setEnabled(enabled);
 }
 
 void MainWindow::stopMetering() {
-    meterTimer->stop();
+    meterTimer_->stop();
     emit meteringChanged();
 }
 
 void MainWindow::start() {
-    startButton->click();
+    startButton_->click();
 }
 
 void MainWindow::pauseOrResume() {
-    pauseButton->click();
+    pauseButton_->click();
 }
 
 void MainWindow::save() {
-    saveButton->click();
+    saveButton_->click();
 }
 
 void MainWindow::leave() {
-    exitButton->click();
+    exitButton_->click();
 }
 
 void MainWindow::openCosts() {
-    costsButton->click();
+    costsButton_->click();
 }
 
 void MainWindow::openSettings() {
-    settingsButton->click();
+    settingsButton_->click();
 }
 
 void MainWindow::openExplanation() {
-    explainButton->click();
+    explainButton_->click();
 }
 
 QPushButton* MainWindow::buttonOf(MainButton button) const {
     switch (button) {
     case MainButton::Start:
-        return startButton;
+        return startButton_;
     case MainButton::Save:
-        return saveButton;
+        return saveButton_;
     case MainButton::Exit:
-        return exitButton;
+        return exitButton_;
     case MainButton::PauseOrResume:
-        return pauseButton;
+        return pauseButton_;
     case MainButton::Costs:
-        return costsButton;
+        return costsButton_;
     case MainButton::Settings:
-        return settingsButton;
+        return settingsButton_;
     case MainButton::TopOfDesk:
-        return topOfDeskButton;
+        return topOfDeskButton_;
     case MainButton::Explain:
-        return explainButton;
+        return explainButton_;
     }
     return nullptr;
 }
@@ -163,67 +164,67 @@ std::optional<MainButton> MainWindow::mainButtonOf(const QObject* control) const
 }
 
 void MainWindow::connectControls() {
-    connect(startButton, &QPushButton::clicked, this, &MainWindow::startClicked);
-    connect(saveButton, &QPushButton::clicked, this, &MainWindow::saveClicked);
-    connect(exitButton, &QPushButton::clicked, this, &MainWindow::exitClicked);
-    connect(pauseButton, &QPushButton::clicked, this, &MainWindow::pauseOrResumeClicked);
-    connect(costsButton, &QPushButton::clicked, this, &MainWindow::costsRequested);
-    connect(settingsButton, &QPushButton::clicked, this, &MainWindow::settingsRequested);
-    connect(topOfDeskButton, &QPushButton::clicked, this, &MainWindow::topOfDeskClicked);
-    connect(explainButton, &QPushButton::clicked, this, &MainWindow::explanationRequested);
+    connect(startButton_, &QPushButton::clicked, this, &MainWindow::startClicked);
+    connect(saveButton_, &QPushButton::clicked, this, &MainWindow::saveClicked);
+    connect(exitButton_, &QPushButton::clicked, this, &MainWindow::exitClicked);
+    connect(pauseButton_, &QPushButton::clicked, this, &MainWindow::pauseOrResumeClicked);
+    connect(costsButton_, &QPushButton::clicked, this, &MainWindow::costsRequested);
+    connect(settingsButton_, &QPushButton::clicked, this, &MainWindow::settingsRequested);
+    connect(topOfDeskButton_, &QPushButton::clicked, this, &MainWindow::topOfDeskClicked);
+    connect(explainButton_, &QPushButton::clicked, this, &MainWindow::explanationRequested);
     for (QPushButton* each : findChildren<QPushButton*>()) {
         each->setMouseTracking(true); // moves without a pressed mouse button reach the filter
         each->installEventFilter(this);
     }
-    connect(meterTimer, &QTimer::timeout, this, &MainWindow::meterTimerTicked);
+    connect(meterTimer_, &QTimer::timeout, this, &MainWindow::meterTimerTicked);
 }
 
 // The order of these steps is the one loadSettings documents.
 void MainWindow::load() {
-    const QDateTime now = platform.clock.now();
-    const LoadedSettings loaded = loadSettings(settingsFile, now);
-    settings = loaded.settings;
+    const QDateTime now = services_.clock.now();
+    const LoadedSettings loaded = loadSettings(settingsFile_, now);
+    settings_ = loaded.settings;
 
     move(twips().toPixelsX(loaded.leftTwips), twips().toPixelsY(loaded.topTwips));
-    CostJournal(meter.journal, platform.files, platform.formats, settings)
+    CostJournal(meter_.journal, services_.files, services_.formats, settings_)
         .startJournalPeriod(loaded.lastRunDate);
-    onTop = true;
-    platform.desktop.setTopmost(WindowId(winId()), true);
-    costsButton->setEnabled(loaded.reportingEnabled);
-    device = loaded.serialDevice;
+    onTop_ = true;
+    services_.desktop.setTopmost(WindowId(winId()), true);
+    costsButton_->setEnabled(loaded.reportingEnabled);
+    device_ = loaded.serialDevice;
     showMeter();
     // A port without a device counts as a busy line: a user without a modem
     // there would be billed unawares. Told once the window is up.
-    if (!platform.serialPort.exists(device))
+    if (!services_.serialPort.exists(device_))
         QMetaObject::invokeMethod(
-            this, [this] { platform.dialogs.inform(missingPortMessage(device)); },
+            this, [this] { services_.dialogs.inform(missingPortMessage(device_)); },
             Qt::QueuedConnection);
 }
 
 void MainWindow::startClicked() {
-    const KeepWalking stillHere = meter.lifeline.keepWalking();
-    scanClientWindows(meter.clientWindows, platform.desktop, platform.events, ScanVariant::Start,
+    const KeepWalking stillHere = meter_.lifeline.keepWalking();
+    scanClientWindows(meter_.clientWindows, services_.desktop, services_.events, ScanVariant::Start,
                       QString(), stillHere);
     if (!stillHere())
         return; // the program was left during the scan
-    const ClientWindowScan& scan = meter.clientWindows;
+    const ClientWindowScan& scan = meter_.clientWindows;
     if (scan.basicClientTitle.isEmpty() && scan.extendedClientTitle.isEmpty()) {
         const LaunchResult launched =
-            platform.launcher.launchProgram(clientProgram, normalFocusedWindow);
+            services_.launcher.launchProgram(clientProgram, normalFocusedWindow);
         if (!launched.started) {
-            platform.dialogs.inform(
+            services_.dialogs.inform(
                 launched.error.isEmpty() ? launchFailure : launchFailure + u'\r' + launched.error);
             return;
         }
     }
-    meter.highTimeText = platform.formats.duration(0);
-    meter.lowTimeText = meter.highTimeText;
+    meter_.highTimeText = services_.formats.duration(0);
+    meter_.lowTimeText = meter_.highTimeText;
     showMeter();
     startMetering();
 }
 
 void MainWindow::saveClicked() {
-    saveCosts(meter.openPeriod(), savingContext(), platform.clock.now());
+    saveCosts(meter_.openPeriod(), savingContext(), services_.clock.now());
     emit periodChanged();
 }
 
@@ -239,11 +240,11 @@ void MainWindow::endKeepingCosts() {
 // action stops the timer and leaves the caption as it was.
 void MainWindow::pauseOrResumeClicked() {
     if (isPaused()) {
-        pauseButton->setText(pauseCaption);
+        pauseButton_->setText(pauseCaption);
         startMetering(); // says that metering changed
     } else {
-        meterTimer->stop();
-        pauseButton->setText(resumeCaption);
+        meterTimer_->stop();
+        pauseButton_->setText(resumeCaption);
         emit meteringChanged();
     }
 }
@@ -251,26 +252,26 @@ void MainWindow::pauseOrResumeClicked() {
 // Through the desktop rather than a window flag: changing Qt's stays-on-top
 // flag makes the window anew, which may move it.
 void MainWindow::topOfDeskClicked() {
-    onTop = !onTop;
-    platform.desktop.setTopmost(WindowId(winId()), onTop);
-    if (onTop && !toldTopOfDeskNotHeld && !platform.desktop.canKeepOnTop()) {
-        toldTopOfDeskNotHeld = true;
-        platform.dialogs.inform(topOfDeskNotHeldMessage());
+    onTop_ = !onTop_;
+    services_.desktop.setTopmost(WindowId(winId()), onTop_);
+    if (onTop_ && !toldTopOfDeskNotHeld_ && !services_.desktop.canKeepOnTop()) {
+        toldTopOfDeskNotHeld_ = true;
+        services_.dialogs.inform(topOfDeskNotHeldMessage());
     }
 }
 
 void MainWindow::meterTimerTicked() {
     // The scan lets window events run, the timer's own among them.
-    if (ticking || hasLeftProgram)
+    if (ticking_ || hasLeftProgram_)
         return;
-    ticking = true;
-    meter.extendedModeChosen = extendedModeCheck->isChecked();
+    ticking_ = true;
+    meter_.extendedModeChosen = extendedModeCheck_->isChecked();
     const QPointer<MainWindow> stillHere(this);
-    costMeterTick(meter, tickContext());
+    costMeterTick(meter_, tickContext());
     if (!stillHere)
         return; // destroyed during the scan: nothing of it may be touched
-    ticking = false;
-    if (hasLeftProgram)
+    ticking_ = false;
+    if (hasLeftProgram_)
         return;
     showMeter();
     emit periodChanged();
@@ -279,42 +280,42 @@ void MainWindow::meterTimerTicked() {
 
 void MainWindow::startMetering() {
     // Enabling a running timer keeps its rhythm.
-    if (!meterTimer->isActive())
-        meterTimer->start();
+    if (!meterTimer_->isActive())
+        meterTimer_->start();
     emit meteringChanged();
 }
 
 void MainWindow::showMeter() {
-    showText(*totalConnectTimeLabel, meter.totalConnectTimeText);
-    showText(*highTimeLabel, meter.highTimeText);
-    showText(*lowTimeLabel, meter.lowTimeText);
-    showText(*currentRateLabel, meter.currentRateText);
-    showText(*totalCostLabel, meter.totalCostText);
-    showText(*modeLabel, meter.modeText);
-    const QColor modeColour = colourOf(meter.modeColour);
-    if (modeLabel->palette().color(modeLabel->foregroundRole()) != modeColour) {
-        QPalette palette = modeLabel->palette();
-        palette.setColor(modeLabel->foregroundRole(), modeColour);
-        modeLabel->setPalette(palette);
+    showText(*totalConnectTimeLabel_, meter_.totalConnectTimeText);
+    showText(*highTimeLabel_, meter_.highTimeText);
+    showText(*lowTimeLabel_, meter_.lowTimeText);
+    showText(*currentRateLabel_, meter_.currentRateText);
+    showText(*totalCostLabel_, meter_.totalCostText);
+    showText(*modeLabel_, meter_.modeText);
+    const QColor modeColour = colourOf(meter_.modeColour);
+    if (modeLabel_->palette().color(modeLabel_->foregroundRole()) != modeColour) {
+        QPalette palette = modeLabel_->palette();
+        palette.setColor(modeLabel_->foregroundRole(), modeColour);
+        modeLabel_->setPalette(palette);
     }
-    lineBusyCheck->setChecked(meter.lineBusy);
-    if (windowTitle() != meter.caption)
-        setWindowTitle(meter.caption);
+    lineBusyCheck_->setChecked(meter_.lineBusy);
+    if (windowTitle() != meter_.caption)
+        setWindowTitle(meter_.caption);
 }
 
 bool MainWindow::leaveBy(LeaveWay way) {
-    if (hasLeftProgram)
+    if (hasLeftProgram_)
         return true;
     // A second close while the exit question is open is the same leaving.
-    if (askingToLeave)
+    if (askingToLeave_)
         return false;
-    askingToLeave = true;
+    askingToLeave_ = true;
     const QPointer<MainWindow> stillHere(this);
-    const LeaveOutcome outcome = leaveProgram(way, meter.openPeriod(), savingContext(),
-                                              platform.clock.now(), positionInTwips());
+    const LeaveOutcome outcome = leaveProgram(way, meter_.openPeriod(), savingContext(),
+                                              services_.clock.now(), positionInTwips());
     if (!stillHere)
         return true;
-    askingToLeave = false;
+    askingToLeave_ = false;
     if (outcome == LeaveOutcome::Stay)
         return false;
     endProgram(outcome == LeaveOutcome::LeaveUnwritten);
@@ -322,9 +323,9 @@ bool MainWindow::leaveBy(LeaveWay way) {
 }
 
 void MainWindow::endProgram(bool costsLeftOpen) {
-    hasLeftProgram = true;
-    meterTimer->stop();
-    meter.lifeline.abandonRunningWalks();
+    hasLeftProgram_ = true;
+    meterTimer_->stop();
+    meter_.lifeline.abandonRunningWalks();
     // The program unloads the other windows on this, before this one goes.
     const QPointer<MainWindow> stillHere(this);
     emit programEnded(costsLeftOpen);
@@ -342,14 +343,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::changeEvent(QEvent* event) {
     Form::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
-        meter.minimized = isMinimized();
+        meter_.minimized = isMinimized();
 }
 
 // The window manager may forget the state while the window is unmapped.
 void MainWindow::showEvent(QShowEvent* event) {
     Form::showEvent(event);
-    if (onTop)
-        platform.desktop.setTopmost(WindowId(winId()), true);
+    if (onTop_)
+        services_.desktop.setTopmost(WindowId(winId()), true);
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent* event) {
@@ -373,21 +374,21 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 MeterTickContext MainWindow::tickContext() {
-    return MeterTickContext{platform.desktop,
-                            platform.events,
-                            platform.serialPort,
-                            platform.clock,
-                            platform.formats,
-                            platform.files,
-                            settings,
-                            device};
+    return MeterTickContext{services_.desktop,
+                            services_.events,
+                            services_.serialPort,
+                            services_.clock,
+                            services_.formats,
+                            services_.files,
+                            settings_,
+                            device_};
 }
 
 SavingContext MainWindow::savingContext() {
     return SavingContext{
-        platform.files,     platform.formats, settings,
-        settingsFile,       platform.dialogs, [this] { emit periodSettled(); },
-        &platform.dosPaths, &platform.clock,  [this] { return meter.journalTexts(); }};
+        services_.files,     services_.formats, settings_,
+        settingsFile_,       services_.dialogs, [this] { emit periodSettled(); },
+        &services_.dosPaths, &services_.clock,  [this] { return meter_.journalTexts(); }};
 }
 
 WindowPosition MainWindow::positionInTwips() const {

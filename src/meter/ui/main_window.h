@@ -1,8 +1,8 @@
 #pragma once
 
 #include "journal/saving_and_leaving.h"
+#include "layouts/forms/form.h"
 #include "layouts/main_window_buttons.h"
-#include "layouts/ui/form.h"
 #include "meter/cost_meter_tick.h"
 #include "meter/meter_state.h"
 #include "platform/platform_services.h"
@@ -27,13 +27,13 @@ public:
                ProgramSettings& settings, MeterState& meter);
     ~MainWindow() override;
 
-    bool alwaysOnTop() const { return onTop; }
+    bool alwaysOnTop() const { return onTop_; }
     bool isMetering() const;
     // "&Resume" shows on the pause button: the user paused metering.
     bool isPaused() const;
     QString pauseOrResumeCaption() const;
-    bool hasLeft() const { return hasLeftProgram; }
-    const QString& serialDevice() const { return device; }
+    bool hasLeft() const { return hasLeftProgram_; }
+    const QString& serialDevice() const { return device_; }
 
     // "&Costs" follows whether a spreadsheet program is there.
     void setReportingEnabled(bool enabled);
@@ -106,34 +106,34 @@ private:
     SavingContext savingContext();
     WindowPosition positionInTwips() const;
 
-    PlatformServices platform;
-    const SettingsFile& settingsFile;
-    ProgramSettings& settings;
-    MeterState& meter;
+    PlatformServices services_;
+    const SettingsFile& settingsFile_;
+    ProgramSettings& settings_;
+    MeterState& meter_;
 
-    QPushButton* const startButton;
-    QPushButton* const saveButton;
-    QPushButton* const exitButton;
-    QPushButton* const pauseButton;
-    QPushButton* const costsButton;
-    QPushButton* const settingsButton;
-    QPushButton* const topOfDeskButton;
+    QPushButton* const startButton_;
+    QPushButton* const saveButton_;
+    QPushButton* const exitButton_;
+    QPushButton* const pauseButton_;
+    QPushButton* const costsButton_;
+    QPushButton* const settingsButton_;
+    QPushButton* const topOfDeskButton_;
     // Said once per run, where the desktop keeps no window on top.
-    bool toldTopOfDeskNotHeld = false;
-    QPushButton* const explainButton;
-    QLabel* const totalConnectTimeLabel;
-    QLabel* const highTimeLabel;
-    QLabel* const lowTimeLabel;
-    QLabel* const currentRateLabel;
-    QLabel* const totalCostLabel;
-    QLabel* const modeLabel;
-    QCheckBox* const lineBusyCheck;
-    QCheckBox* const extendedModeCheck;
-    QTimer* const meterTimer;
+    bool toldTopOfDeskNotHeld_ = false;
+    QPushButton* const explainButton_;
+    QLabel* const totalConnectTimeLabel_;
+    QLabel* const highTimeLabel_;
+    QLabel* const lowTimeLabel_;
+    QLabel* const currentRateLabel_;
+    QLabel* const totalCostLabel_;
+    QLabel* const modeLabel_;
+    QCheckBox* const lineBusyCheck_;
+    QCheckBox* const extendedModeCheck_;
+    QTimer* const meterTimer_;
 
-    QString device;       // the serial device the tick probes, fixed at load
-    bool onTop = false;   // alwaysOnTop
-    bool ticking = false; // a tick is under way: the timer must not start another inside it
-    bool askingToLeave = false;
-    bool hasLeftProgram = false;
+    QString device_;       // the serial device the tick probes, fixed at load
+    bool onTop_ = false;   // alwaysOnTop
+    bool ticking_ = false; // a tick is under way: the timer must not start another inside it
+    bool askingToLeave_ = false;
+    bool hasLeftProgram_ = false;
 };

@@ -1,6 +1,6 @@
 #include "meter/ui/tray_icon.h"
 
-#include "layouts/ui/program_icon.h"
+#include "layouts/forms/program_icon.h"
 
 #include <QAction>
 #include <QIcon>
@@ -27,11 +27,11 @@ QIcon trayIconFor(MeteringState state) {
 TrayIcon::TrayIcon(QObject* parent)
     : QObject(parent), menu_(new QMenu), icon_(new QSystemTrayIcon(this)) {
     addEntry("startEntry", tr("&Start"), &TrayIcon::startChosen);
-    pauseEntry = addEntry("pauseEntry", tr("&Pause"), &TrayIcon::pauseChosen);
+    pauseEntry_ = addEntry("pauseEntry", tr("&Pause"), &TrayIcon::pauseChosen);
     addEntry("saveEntry", tr("Sa&ve"), &TrayIcon::saveChosen);
     menu_->addSeparator();
-    showHideEntry = addEntry("showHideEntry", tr("&Hide Tarvio"), &TrayIcon::showHideChosen);
-    historyEntry = addEntry("historyEntry", tr("Cost &history…"), &TrayIcon::historyChosen);
+    showHideEntry_ = addEntry("showHideEntry", tr("&Hide Tarvio"), &TrayIcon::showHideChosen);
+    historyEntry_ = addEntry("historyEntry", tr("Cost &history…"), &TrayIcon::historyChosen);
     addEntry("budgetEntry", tr("&Budget…"), &TrayIcon::budgetChosen);
     menu_->addSeparator();
     addEntry("exitEntry", tr("&Exit"), &TrayIcon::exitChosen);
@@ -73,15 +73,15 @@ void TrayIcon::showState(MeteringState state, const QString& toolTip) {
 }
 
 void TrayIcon::setPauseText(const QString& caption) {
-    pauseEntry->setText(caption);
+    pauseEntry_->setText(caption);
 }
 
 void TrayIcon::setMainWindowShown(bool shown) {
-    showHideEntry->setText(shown ? tr("&Hide Tarvio") : tr("S&how Tarvio"));
+    showHideEntry_->setText(shown ? tr("&Hide Tarvio") : tr("S&how Tarvio"));
 }
 
 void TrayIcon::setHistoryAvailable(bool available) {
-    historyEntry->setVisible(available);
+    historyEntry_->setVisible(available);
 }
 
 void TrayIcon::showMessage(const QString& title, const QString& text) {

@@ -47,9 +47,9 @@ private:
 
     QMenu* const menu_;
     QSystemTrayIcon* const icon_;
-    QAction* pauseEntry = nullptr;
-    QAction* showHideEntry = nullptr;
-    QAction* historyEntry = nullptr;
+    QAction* pauseEntry_ = nullptr;
+    QAction* showHideEntry_ = nullptr;
+    QAction* historyEntry_ = nullptr;
 };
 
 // The program icon with a dot for the metering state: green on, amber

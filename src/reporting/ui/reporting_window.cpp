@@ -43,30 +43,32 @@ QListWidgetItem* addDirectory(QListWidget& list, const QString& path, const QStr
 
 ReportingWindow::ReportingWindow(const DosPaths& dosPaths, const ProgramSettings& programSettings,
                                  SpreadsheetDriver& driver)
-    : Form(dialogLayout()), settings(programSettings), spreadsheet(driver), model(dosPaths),
-      driveList(control<QComboBox>(QStringLiteral("Drive1"))),
-      directoryList(control<QListWidget>(QStringLiteral("Dir1"))),
-      journalList(control<QListWidget>(QStringLiteral("File1"))),
-      chosenJournalField(control<QLineEdit>(QStringLiteral("rfile"))),
-      chartButton(control<QPushButton>(QStringLiteral("Command1"))),
-      reportButton(control<QPushButton>(QStringLiteral("Command2"))),
-      exitButton(control<QPushButton>(QStringLiteral("Command3"))),
-      networkButton(control<QPushButton>(QStringLiteral("Command4"))) {
-    connect(driveList, &QComboBox::currentIndexChanged, this, &ReportingWindow::driveChosen);
-    connect(directoryList, &QListWidget::itemActivated, this, &ReportingWindow::directoryActivated);
+    : Form(reportingLayout()), settings_(programSettings), spreadsheet_(driver), model_(dosPaths),
+      driveList_(control<QComboBox>(QStringLiteral("Drive1"))),
+      directoryList_(control<QListWidget>(QStringLiteral("Dir1"))),
+      journalList_(control<QListWidget>(QStringLiteral("File1"))),
+      chosenJournalField_(control<QLineEdit>(QStringLiteral("rfile"))),
+      chartButton_(control<QPushButton>(QStringLiteral("Command1"))),
+      reportButton_(control<QPushButton>(QStringLiteral("Command2"))),
+      exitButton_(control<QPushButton>(QStringLiteral("Command3"))),
+      networkButton_(control<QPushButton>(QStringLiteral("Command4"))) {
+    connect(driveList_, &QComboBox::currentIndexChanged, this, &ReportingWindow::driveChosen);
+    connect(directoryList_, &QListWidget::itemActivated, this,
+            &ReportingWindow::directoryActivated);
     // A click chooses, as does Enter for the keyboard.
-    connect(journalList, &QListWidget::itemClicked, this, &ReportingWindow::journalChosen);
-    connect(journalList, &QListWidget::itemActivated, this, &ReportingWindow::journalChosen);
-    connect(chartButton, &QPushButton::clicked, this, &ReportingWindow::chartClicked);
-    connect(reportButton, &QPushButton::clicked, this, &ReportingWindow::reportClicked);
-    connect(exitButton, &QPushButton::clicked, this, &ReportingWindow::closeRequested);
-    connect(networkButton, &QPushButton::clicked, this, &ReportingWindow::networkRequested);
+    connect(journalList_, &QListWidget::itemClicked, this, &ReportingWindow::journalChosen);
+    connect(journalList_, &QListWidget::itemActivated, this, &ReportingWindow::journalChosen);
+    connect(chartButton_, &QPushButton::clicked, this, &ReportingWindow::chartClicked);
+    connect(reportButton_, &QPushButton::clicked, this, &ReportingWindow::reportClicked);
+    connect(exitButton_, &QPushButton::clicked, this, &ReportingWindow::closeRequested);
+    connect(networkButton_, &QPushButton::clicked, this, &ReportingWindow::networkRequested);
     // An action ends later than its click: it waits for the spreadsheet's window.
-    connect(&spreadsheet, &SpreadsheetDriver::actionFinished, this, &ReportingWindow::finishAction);
+    connect(&spreadsheet_, &SpreadsheetDriver::actionFinished, this,
+            &ReportingWindow::finishAction);
 }
 
 bool ReportingWindow::setDrive(const QString& localName) {
-    if (!model.setDrive(localName))
+    if (!model_.setDrive(localName))
         return false;
     // A drive connected just now is new to the list.
     showDrives();
@@ -76,7 +78,7 @@ bool ReportingWindow::setDrive(const QString& localName) {
 }
 
 void ReportingWindow::load() {
-    model.load(settings);
+    model_.load(settings_);
     showDrives();
     showDirectory();
     showFiles();
@@ -90,7 +92,7 @@ void ReportingWindow::showEvent(QShowEvent* event) {
 
 void ReportingWindow::driveChosen(int index) {
     // A drive that has gone since the list was filled leaves the old one shown.
-    model.setDrive(driveList->itemText(index));
+    model_.setDrive(driveList_->itemText(index));
     showDrives();
     showDirectory();
     showFiles();
@@ -98,65 +100,65 @@ void ReportingWindow::driveChosen(int index) {
 
 void ReportingWindow::directoryActivated(QListWidgetItem* item) {
     // An entry that has gone since the list was filled simply drops out.
-    model.setDirectory(item->data(pathRole).toString());
+    model_.setDirectory(item->data(pathRole).toString());
     showDirectory();
     showFiles();
 }
 
 void ReportingWindow::journalChosen(QListWidgetItem* item) {
-    model.chooseFile(item->text());
+    model_.chooseFile(item->text());
     showChosen();
 }
 
 void ReportingWindow::chartClicked() {
-    spreadsheet.runChartAction(chosenJournal());
+    spreadsheet_.runChartAction(chosenJournal());
     showChosen();
 }
 
 void ReportingWindow::reportClicked() {
-    spreadsheet.runReportAction(chosenJournal());
+    spreadsheet_.runReportAction(chosenJournal());
     showChosen();
 }
 
 void ReportingWindow::showDrives() {
-    const QSignalBlocker quiet(driveList);
-    driveList->clear();
-    driveList->addItems(model.drives());
-    driveList->setCurrentIndex(driveList->findText(model.currentDrive(), Qt::MatchFixedString));
+    const QSignalBlocker quiet(driveList_);
+    driveList_->clear();
+    driveList_->addItems(model_.drives());
+    driveList_->setCurrentIndex(driveList_->findText(model_.currentDrive(), Qt::MatchFixedString));
 }
 
 void ReportingWindow::showDirectory() {
-    const QSignalBlocker quiet(directoryList);
-    directoryList->clear();
-    const QString& current = model.directoryPath();
+    const QSignalBlocker quiet(directoryList_);
+    directoryList_->clear();
+    const QString& current = model_.directoryPath();
     if (current.isEmpty())
         return;
     const QStringList way = wayDownTo(current);
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     QListWidgetItem* currentItem = nullptr;
     for (qsizetype depth = 0; depth < way.size(); ++depth)
-        currentItem = addDirectory(*directoryList, way[depth], shownName(way[depth]), depth, open);
+        currentItem = addDirectory(*directoryList_, way[depth], shownName(way[depth]), depth, open);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    for (const QString& name : model.subdirectories())
-        addDirectory(*directoryList, joinPath(current, name), name, way.size(), closed);
-    directoryList->setCurrentItem(currentItem);
+    for (const QString& name : model_.subdirectories())
+        addDirectory(*directoryList_, joinPath(current, name), name, way.size(), closed);
+    directoryList_->setCurrentItem(currentItem);
 }
 
 void ReportingWindow::showFiles() {
-    journalList->clear();
-    journalList->addItems(model.journalFiles());
+    journalList_->clear();
+    journalList_->addItems(model_.journalFiles());
 }
 
 // While an action waits for the spreadsheet, neither button takes a click.
 void ReportingWindow::showChosen() {
-    chosenJournalField->setText(model.chosenText());
-    const bool enabled = model.actionsEnabled() && !spreadsheet.isBusy();
-    chartButton->setEnabled(enabled);
-    reportButton->setEnabled(enabled);
+    chosenJournalField_->setText(model_.chosenText());
+    const bool enabled = model_.actionsEnabled() && !spreadsheet_.isBusy();
+    chartButton_->setEnabled(enabled);
+    reportButton_->setEnabled(enabled);
 }
 
 ChosenJournal ReportingWindow::chosenJournal() const {
-    return ChosenJournal{chosenJournalField->text(), model.directoryPath()};
+    return ChosenJournal{chosenJournalField_->text(), model_.directoryPath()};
 }
 
 void ReportingWindow::finishAction(SpreadsheetActionResult result) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layouts/ui/form.h"
+#include "layouts/forms/form.h"
 #include "platform/dos_paths.h"
 #include "reporting/journal_chooser_model.h"
 #include "reporting/spreadsheet_driver.h"
@@ -33,7 +33,7 @@ public:
     // user's choice. False, with nothing changed, when it names no drive.
     bool setDrive(const QString& localName);
 
-    const JournalChooserModel& chooser() const { return model; }
+    const JournalChooserModel& chooser() const { return model_; }
 
 signals:
     // "E&xit": this window and INFO are to be hidden.
@@ -63,15 +63,15 @@ private:
     ChosenJournal chosenJournal() const;
     void finishAction(SpreadsheetActionResult result);
 
-    const ProgramSettings& settings;
-    SpreadsheetDriver& spreadsheet;
-    JournalChooserModel model;
-    QComboBox* const driveList;
-    QListWidget* const directoryList;
-    QListWidget* const journalList;
-    QLineEdit* const chosenJournalField;
-    QPushButton* const chartButton;
-    QPushButton* const reportButton;
-    QPushButton* const exitButton;
-    QPushButton* const networkButton;
+    const ProgramSettings& settings_;
+    SpreadsheetDriver& spreadsheet_;
+    JournalChooserModel model_;
+    QComboBox* const driveList_;
+    QListWidget* const directoryList_;
+    QListWidget* const journalList_;
+    QLineEdit* const chosenJournalField_;
+    QPushButton* const chartButton_;
+    QPushButton* const reportButton_;
+    QPushButton* const exitButton_;
+    QPushButton* const networkButton_;
 };

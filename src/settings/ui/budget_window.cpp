@@ -8,54 +8,54 @@
 #include <QVBoxLayout>
 
 BudgetWindow::BudgetWindow(const SettingsFile& file, UserDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), form(file, dialogs), budgetField(new QLineEdit(this)),
-      longCallField(new QLineEdit(this)), billingDayField(new QLineEdit(this)),
-      alertPercentsField(new QLineEdit(this)), dayBudgetField(new QLineEdit(this)),
-      monthMinutesField(new QLineEdit(this)), okButton(new QPushButton(tr("OK"), this)),
-      cancelButton(new QPushButton(tr("Cancel"), this)) {
+    : QDialog(parent), form_(file, dialogs), budgetField_(new QLineEdit(this)),
+      longCallField_(new QLineEdit(this)), billingDayField_(new QLineEdit(this)),
+      alertPercentsField_(new QLineEdit(this)), dayBudgetField_(new QLineEdit(this)),
+      monthMinutesField_(new QLineEdit(this)), okButton_(new QPushButton(tr("OK"), this)),
+      cancelButton_(new QPushButton(tr("Cancel"), this)) {
     setWindowTitle(tr("Budget"));
-    budgetField->setObjectName(QStringLiteral("budgetField"));
-    longCallField->setObjectName(QStringLiteral("longCallField"));
-    billingDayField->setObjectName(QStringLiteral("billingDayField"));
-    alertPercentsField->setObjectName(QStringLiteral("alertPercentsField"));
-    dayBudgetField->setObjectName(QStringLiteral("dayBudgetField"));
-    monthMinutesField->setObjectName(QStringLiteral("monthMinutesField"));
-    okButton->setObjectName(QStringLiteral("okButton"));
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    okButton->setDefault(true);
+    budgetField_->setObjectName(QStringLiteral("budgetField"));
+    longCallField_->setObjectName(QStringLiteral("longCallField"));
+    billingDayField_->setObjectName(QStringLiteral("billingDayField"));
+    alertPercentsField_->setObjectName(QStringLiteral("alertPercentsField"));
+    dayBudgetField_->setObjectName(QStringLiteral("dayBudgetField"));
+    monthMinutesField_->setObjectName(QStringLiteral("monthMinutesField"));
+    okButton_->setObjectName(QStringLiteral("okButton"));
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    okButton_->setDefault(true);
 
     auto* fields = new QFormLayout;
-    fields->addRow(tr("&Monthly budget:"), budgetField);
-    fields->addRow(tr("&Long connection after (minutes):"), longCallField);
-    fields->addRow(tr("Month &begins on day (1–31):"), billingDayField);
-    fields->addRow(tr("&Alerts at (% of each limit):"), alertPercentsField);
-    fields->addRow(tr("&Daily budget:"), dayBudgetField);
-    fields->addRow(tr("Monthly connect &time (minutes):"), monthMinutesField);
+    fields->addRow(tr("&Monthly budget:"), budgetField_);
+    fields->addRow(tr("&Long connection after (minutes):"), longCallField_);
+    fields->addRow(tr("Month &begins on day (1–31):"), billingDayField_);
+    fields->addRow(tr("&Alerts at (% of each limit):"), alertPercentsField_);
+    fields->addRow(tr("&Daily budget:"), dayBudgetField_);
+    fields->addRow(tr("Monthly connect &time (minutes):"), monthMinutesField_);
     auto* hint = new QLabel(tr("Leave a field empty to switch its warning off; the month then "
                                "begins on the 1st and the alerts are at 80,100."),
                             this);
     hint->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(okButton, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cancelButton, QDialogButtonBox::RejectRole);
+    buttons->addButton(okButton_, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cancelButton_, QDialogButtonBox::RejectRole);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(hint);
     layout->addWidget(buttons);
 
-    connect(okButton, &QPushButton::clicked, this, &BudgetWindow::okClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &BudgetWindow::reject);
+    connect(okButton_, &QPushButton::clicked, this, &BudgetWindow::okClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &BudgetWindow::reject);
 }
 
 void BudgetWindow::showLoaded() {
     if (!isVisible()) {
-        const BudgetFieldTexts loaded = form.load();
-        budgetField->setText(loaded.budget);
-        longCallField->setText(loaded.longCall);
-        billingDayField->setText(loaded.billingDay);
-        alertPercentsField->setText(loaded.alertPercents);
-        dayBudgetField->setText(loaded.dayBudget);
-        monthMinutesField->setText(loaded.monthMinutes);
+        const BudgetFieldTexts loaded = form_.load();
+        budgetField_->setText(loaded.budget);
+        longCallField_->setText(loaded.longCall);
+        billingDayField_->setText(loaded.billingDay);
+        alertPercentsField_->setText(loaded.alertPercents);
+        dayBudgetField_->setText(loaded.dayBudget);
+        monthMinutesField_->setText(loaded.monthMinutes);
     }
     show();
     raise();
@@ -63,9 +63,9 @@ void BudgetWindow::showLoaded() {
 }
 
 void BudgetWindow::okClicked() {
-    const std::optional<BudgetSettings> saved = form.save(BudgetFieldTexts{
-        budgetField->text(), longCallField->text(), billingDayField->text(),
-        alertPercentsField->text(), dayBudgetField->text(), monthMinutesField->text()});
+    const std::optional<BudgetSettings> saved = form_.save(BudgetFieldTexts{
+        budgetField_->text(), longCallField_->text(), billingDayField_->text(),
+        alertPercentsField_->text(), dayBudgetField_->text(), monthMinutesField_->text()});
     if (!saved)
         return;
     emit budgetChanged(*saved);

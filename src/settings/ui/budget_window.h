@@ -25,13 +25,13 @@ signals:
 private:
     void okClicked();
 
-    BudgetForm form;
-    QLineEdit* const budgetField;
-    QLineEdit* const longCallField;
-    QLineEdit* const billingDayField;
-    QLineEdit* const alertPercentsField;
-    QLineEdit* const dayBudgetField;
-    QLineEdit* const monthMinutesField;
-    QPushButton* const okButton;
-    QPushButton* const cancelButton;
+    BudgetForm form_;
+    QLineEdit* const budgetField_;
+    QLineEdit* const longCallField_;
+    QLineEdit* const billingDayField_;
+    QLineEdit* const alertPercentsField_;
+    QLineEdit* const dayBudgetField_;
+    QLineEdit* const monthMinutesField_;
+    QPushButton* const okButton_;
+    QPushButton* const cancelButton_;
 };

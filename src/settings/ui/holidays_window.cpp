@@ -8,44 +8,45 @@
 #include <QVBoxLayout>
 
 HolidaysWindow::HolidaysWindow(const SettingsFile& file, UserDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), form(file, dialogs), holidaysField(new QLineEdit(this)),
-      okButton(new QPushButton(tr("OK"), this)), cancelButton(new QPushButton(tr("Cancel"), this)) {
+    : QDialog(parent), form_(file, dialogs), holidaysField_(new QLineEdit(this)),
+      okButton_(new QPushButton(tr("OK"), this)),
+      cancelButton_(new QPushButton(tr("Cancel"), this)) {
     setWindowTitle(tr("Holidays"));
-    holidaysField->setObjectName(QStringLiteral("holidaysField"));
-    holidaysField->setMinimumWidth(360);
-    okButton->setObjectName(QStringLiteral("okButton"));
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    okButton->setDefault(true);
+    holidaysField_->setObjectName(QStringLiteral("holidaysField"));
+    holidaysField_->setMinimumWidth(360);
+    okButton_->setObjectName(QStringLiteral("okButton"));
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    okButton_->setDefault(true);
 
     auto* fields = new QFormLayout;
-    fields->addRow(tr("&Holidays:"), holidaysField);
+    fields->addRow(tr("&Holidays:"), holidaysField_);
     auto* hint = new QLabel(tr("These days cost what a weekend costs. Separate them by commas: "
                                "12-25 every year, 2027-05-06 once, easter, easter-2 or easter+1 "
                                "counted from Easter Sunday."),
                             this);
     hint->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(okButton, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cancelButton, QDialogButtonBox::RejectRole);
+    buttons->addButton(okButton_, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cancelButton_, QDialogButtonBox::RejectRole);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(hint);
     layout->addWidget(buttons);
 
-    connect(okButton, &QPushButton::clicked, this, &HolidaysWindow::okClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &HolidaysWindow::reject);
+    connect(okButton_, &QPushButton::clicked, this, &HolidaysWindow::okClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &HolidaysWindow::reject);
 }
 
 void HolidaysWindow::showLoaded() {
     if (!isVisible())
-        holidaysField->setText(form.load());
+        holidaysField_->setText(form_.load());
     show();
     raise();
     activateWindow();
 }
 
 void HolidaysWindow::okClicked() {
-    const std::optional<HolidayCalendar> saved = form.save(holidaysField->text());
+    const std::optional<HolidayCalendar> saved = form_.save(holidaysField_->text());
     if (!saved)
         return;
     emit holidaysChanged(*saved);

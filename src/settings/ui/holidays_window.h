@@ -24,8 +24,8 @@ signals:
 private:
     void okClicked();
 
-    HolidaysForm form;
-    QLineEdit* const holidaysField;
-    QPushButton* const okButton;
-    QPushButton* const cancelButton;
+    HolidaysForm form_;
+    QLineEdit* const holidaysField_;
+    QPushButton* const okButton_;
+    QPushButton* const cancelButton_;
 };

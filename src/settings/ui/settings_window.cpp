@@ -1,6 +1,6 @@
 #include "settings/ui/settings_window.h"
 
-#include "layouts/ui/form_builder.h"
+#include "layouts/forms/form_builder.h"
 #include "layouts/window_layouts.h"
 
 #include <QLineEdit>
@@ -36,12 +36,13 @@ template <std::size_t... index> auto lookUpFields(const Form& form, std::index_s
 
 SettingsWindow::SettingsWindow(ProgramSettings& settings, const SettingsFile& settingsFile,
                                FileSystem& files, UserDialogs& dialogs)
-    : Form(settingsLayout()), form(settings, settingsFile, files, dialogs,
-                                   [this](bool enabled) { emit reportingEnabledChanged(enabled); }),
-      fields(lookUpFields(*this, std::make_index_sequence<fieldCount>())),
-      germanButton(control<QRadioButton>(QStringLiteral("Option1"))),
-      englishButton(control<QRadioButton>(QStringLiteral("Option2"))),
-      notInstalledButton(control<QRadioButton>(QStringLiteral("Option3"))) {
+    : Form(settingsLayout()),
+      form_(settings, settingsFile, files, dialogs,
+            [this](bool enabled) { emit reportingEnabledChanged(enabled); }),
+      fields_(lookUpFields(*this, std::make_index_sequence<fieldCount>())),
+      germanButton_(control<QRadioButton>(QStringLiteral("Option1"))),
+      englishButton_(control<QRadioButton>(QStringLiteral("Option2"))),
+      notInstalledButton_(control<QRadioButton>(QStringLiteral("Option3"))) {
     static_assert(fieldControls.size() == fieldCount);
     // clicked, not toggled: the load's own selection must not count as a choice.
     for (const Language language : {Language::German, Language::English, Language::NotInstalled})
@@ -54,7 +55,7 @@ SettingsWindow::SettingsWindow(ProgramSettings& settings, const SettingsFile& se
 }
 
 void SettingsWindow::load() {
-    const SettingsForm::Loaded loaded = form.load();
+    const SettingsForm::Loaded loaded = form_.load();
     showFieldTexts(loaded.fields);
     // Without a known language the initial selection of the layout stays.
     if (loaded.selectedLanguage)
@@ -65,43 +66,43 @@ void SettingsWindow::load() {
 QRadioButton* SettingsWindow::languageButton(Language language) const {
     switch (language) {
     case Language::German:
-        return germanButton;
+        return germanButton_;
     case Language::English:
-        return englishButton;
+        return englishButton_;
     case Language::NotInstalled:
         break;
     }
-    return notInstalledButton;
+    return notInstalledButton_;
 }
 
 SettingsFieldTexts SettingsWindow::fieldTexts() const {
     SettingsFieldTexts texts;
     for (std::size_t i = 0; i < fieldCount; ++i)
-        texts.*fieldControls[i].text = fields[i]->text();
+        texts.*fieldControls[i].text = fields_[i]->text();
     return texts;
 }
 
 void SettingsWindow::showFieldTexts(const SettingsFieldTexts& texts) {
     for (std::size_t i = 0; i < fieldCount; ++i)
-        showWholeText(*fields[i], texts.*fieldControls[i].text);
+        showWholeText(*fields_[i], texts.*fieldControls[i].text);
 }
 
 void SettingsWindow::enableSpreadsheetFields(bool enabled) {
     for (std::size_t i = 0; i < fieldCount; ++i)
         if (fieldControls[i].spreadsheetOnly)
-            fields[i]->setEnabled(enabled);
+            fields_[i]->setEnabled(enabled);
 }
 
 void SettingsWindow::languageChosen(Language language) {
-    enableSpreadsheetFields(form.chooseLanguage(language));
+    enableSpreadsheetFields(form_.chooseLanguage(language));
 }
 
 void SettingsWindow::saveClicked() {
-    if (form.save(fieldTexts()) == SettingsForm::Outcome::CloseInfoThenSettings)
+    if (form_.save(fieldTexts()) == SettingsForm::Outcome::CloseInfoThenSettings)
         emit saved();
 }
 
 void SettingsWindow::cancelClicked() {
-    if (form.cancel() == SettingsForm::Outcome::CloseSettingsThenInfo)
+    if (form_.cancel() == SettingsForm::Outcome::CloseSettingsThenInfo)
         emit cancelled();
 }

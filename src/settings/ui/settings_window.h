@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layouts/ui/form.h"
+#include "layouts/forms/form.h"
 #include "platform/file_system.h"
 #include "platform/user_dialogs.h"
 #include "settings/program_settings.h"
@@ -44,10 +44,10 @@ private:
     void saveClicked();
     void cancelClicked();
 
-    SettingsForm form;
+    SettingsForm form_;
     // In the order of the field table in the source.
-    const std::array<QLineEdit*, fieldCount> fields;
-    QRadioButton* const germanButton;
-    QRadioButton* const englishButton;
-    QRadioButton* const notInstalledButton;
+    const std::array<QLineEdit*, fieldCount> fields_;
+    QRadioButton* const germanButton_;
+    QRadioButton* const englishButton_;
+    QRadioButton* const notInstalledButton_;
 };

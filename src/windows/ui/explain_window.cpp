@@ -8,13 +8,13 @@
 
 ExplainWindow::ExplainWindow(const Formats& shownFormats, std::function<CostSituation()> situation,
                              WindowFrames* frames)
-    : Form(explainLayout(), nullptr, frames), formats(shownFormats),
-      situationNow(std::move(situation)),
-      connectAmountLabel(control<QLabel>(QStringLiteral("Label6"))),
-      connectReasonLabel(control<QLabel>(QStringLiteral("Label3"))),
-      networkAmountLabel(control<QLabel>(QStringLiteral("Label7"))),
-      networkReasonLabel(control<QLabel>(QStringLiteral("Label8"))),
-      totalLabel(control<QLabel>(QStringLiteral("Label10"))) {
+    : Form(explainLayout(), nullptr, frames), formats_(shownFormats),
+      situationNow_(std::move(situation)),
+      connectAmountLabel_(control<QLabel>(QStringLiteral("Label6"))),
+      connectReasonLabel_(control<QLabel>(QStringLiteral("Label3"))),
+      networkAmountLabel_(control<QLabel>(QStringLiteral("Label7"))),
+      networkReasonLabel_(control<QLabel>(QStringLiteral("Label8"))),
+      totalLabel_(control<QLabel>(QStringLiteral("Label10"))) {
     connect(control<QPushButton>(QStringLiteral("Command1")), &QPushButton::clicked, this,
             &ExplainWindow::closeRequested);
     // A window manager's close command does what "&Exit" does.
@@ -30,12 +30,12 @@ void ExplainWindow::showEvent(QShowEvent* event) {
 }
 
 void ExplainWindow::computeFigures() {
-    const CostExplanation texts = explainCosts(situationNow(), formats, amountLocale);
+    const CostExplanation texts = explainCosts(situationNow_(), formats_, amountLocale_);
     emit weekdayExplained(texts.weekday);
 
-    connectAmountLabel->setText(texts.connectAmount);
-    connectReasonLabel->setText(texts.connectReason);
-    networkAmountLabel->setText(texts.networkAmount);
-    networkReasonLabel->setText(texts.networkReason);
-    totalLabel->setText(texts.total);
+    connectAmountLabel_->setText(texts.connectAmount);
+    connectReasonLabel_->setText(texts.connectReason);
+    networkAmountLabel_->setText(texts.networkAmount);
+    networkReasonLabel_->setText(texts.networkReason);
+    totalLabel_->setText(texts.total);
 }

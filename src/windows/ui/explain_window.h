@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layouts/ui/form.h"
+#include "layouts/forms/form.h"
 #include "platform/formats.h"
 #include "windows/cost_explanation.h"
 
@@ -21,7 +21,7 @@ public:
                   WindowFrames* frames = nullptr);
 
     // The locale of the line amounts; the system's unless a test says otherwise.
-    void setAmountLocale(const QLocale& locale) { amountLocale = locale; }
+    void setAmountLocale(const QLocale& locale) { amountLocale_ = locale; }
 
 signals:
     // The weekday the figures were worked out for (1 Sunday .. 7 Saturday).
@@ -35,12 +35,12 @@ protected:
 private:
     void computeFigures();
 
-    const Formats& formats;
-    std::function<CostSituation()> situationNow;
-    QLabel* const connectAmountLabel;
-    QLabel* const connectReasonLabel;
-    QLabel* const networkAmountLabel;
-    QLabel* const networkReasonLabel;
-    QLabel* const totalLabel;
-    QLocale amountLocale = QLocale::system();
+    const Formats& formats_;
+    std::function<CostSituation()> situationNow_;
+    QLabel* const connectAmountLabel_;
+    QLabel* const connectReasonLabel_;
+    QLabel* const networkAmountLabel_;
+    QLabel* const networkReasonLabel_;
+    QLabel* const totalLabel_;
+    QLocale amountLocale_ = QLocale::system();
 };

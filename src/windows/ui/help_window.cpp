@@ -6,21 +6,21 @@
 #include <QLabel>
 
 HelpWindow::HelpWindow(const QWidget* anchorWindow, WindowFrames* frames)
-    : Form(helpLayout(), nullptr, frames), anchor(anchorWindow),
-      helpLabel(control<QLabel>(QStringLiteral("Label1"))),
-      closeTimer(timer(QStringLiteral("Timer1"))) {
+    : Form(helpLayout(), nullptr, frames), anchor_(anchorWindow),
+      helpLabel_(control<QLabel>(QStringLiteral("Label1"))),
+      closeTimer_(timer(QStringLiteral("Timer1"))) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowFlag(Qt::WindowDoesNotAcceptFocus);
-    connect(closeTimer, &QTimer::timeout, this, &HelpWindow::closeTimerTicked);
+    connect(closeTimer_, &QTimer::timeout, this, &HelpWindow::closeTimerTicked);
     // A window manager's close command takes the strip away as its timer does.
     connect(this, &Form::closeAsked, this, &HelpWindow::closeTimerTicked);
 }
 
 void HelpWindow::load() {
-    if (!anchor)
+    if (!anchor_)
         return;
     // In twips, as the strip's own table is.
-    const QRect frame = anchor->frameGeometry();
+    const QRect frame = anchor_->frameGeometry();
     const QPoint topLeft =
         helpStripTopLeft(QRect(twips().toTwipsX(frame.x()), twips().toTwipsY(frame.y()),
                                twips().toTwipsX(frame.width()), twips().toTwipsY(frame.height())));
@@ -29,11 +29,11 @@ void HelpWindow::load() {
 }
 
 void HelpWindow::setHelpText(const QString& text) {
-    helpLabel->setText(text);
+    helpLabel_->setText(text);
 }
 
 QString HelpWindow::helpText() const {
-    return helpLabel->text();
+    return helpLabel_->text();
 }
 
 void HelpWindow::closeTimerTicked() {
@@ -42,6 +42,6 @@ void HelpWindow::closeTimerTicked() {
 
 void HelpWindow::hideEvent(QHideEvent* event) {
     // Unloading hides the strip first; its timer must not outlive it.
-    closeTimer->stop();
+    closeTimer_->stop();
     Form::hideEvent(event);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layouts/ui/form.h"
+#include "layouts/forms/form.h"
 
 class QLabel;
 
@@ -33,7 +33,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    const QWidget* const anchor;
-    QLabel* const helpLabel;
-    QTimer* const closeTimer;
+    const QWidget* const anchor_;
+    QLabel* const helpLabel_;
+    QTimer* const closeTimer_;
 };

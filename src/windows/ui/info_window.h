@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layouts/ui/form.h"
+#include "layouts/forms/form.h"
 
 // The information window `INFO`: a static panel naming the program. It has
 // no behaviour of its own; the program shows, hides and unloads it as the

@@ -1,6 +1,6 @@
 #include "windows/ui/network_window.h"
 
-#include "layouts/ui/simple_combo_box.h"
+#include "layouts/forms/simple_combo_box.h"
 #include "layouts/window_layouts.h"
 #include "platform/secret_memory.h"
 #include "windows/network_assign.h"
@@ -33,52 +33,53 @@ void wipePasswordField(QLineEdit& field) {
 } // namespace
 
 NetworkWindow::NetworkWindow(NetworkDrives& drives, UserDialogs& userDialogs)
-    : Form(networkLayout()), networkDrives(drives), dialogs(userDialogs),
-      serverBox(control<SimpleComboBox>(QStringLiteral("Combo1"))),
-      resourceBox(control<SimpleComboBox>(QStringLiteral("Combo2"))),
-      driveLetterField(control<QLineEdit>(QStringLiteral("Text1"))),
-      passwordField(control<QLineEdit>(QStringLiteral("Text2"))),
-      assignButton(control<QPushButton>(QStringLiteral("Command1"))),
-      closeButton(control<QPushButton>(QStringLiteral("Command2"))) {
+    : Form(networkLayout()), networkDrives_(drives), dialogs_(userDialogs),
+      serverBox_(control<SimpleComboBox>(QStringLiteral("Combo1"))),
+      resourceBox_(control<SimpleComboBox>(QStringLiteral("Combo2"))),
+      driveLetterField_(control<QLineEdit>(QStringLiteral("Text1"))),
+      passwordField_(control<QLineEdit>(QStringLiteral("Text2"))),
+      assignButton_(control<QPushButton>(QStringLiteral("Command1"))),
+      closeButton_(control<QPushButton>(QStringLiteral("Command2"))) {
     // Before the first character of a password can be typed.
     keepMemoryOutOfCoreDumps();
-    connect(assignButton, &QPushButton::clicked, this, &NetworkWindow::assignClicked);
-    connect(closeButton, &QPushButton::clicked, this, &NetworkWindow::closeClicked);
+    connect(assignButton_, &QPushButton::clicked, this, &NetworkWindow::assignClicked);
+    connect(closeButton_, &QPushButton::clicked, this, &NetworkWindow::closeClicked);
 }
 
 NetworkWindow::~NetworkWindow() {
     // The field is the one copy of the password that lives on between
     // presses; it goes with the window, and not into freed memory.
-    wipePasswordField(*passwordField);
+    wipePasswordField(*passwordField_);
 }
 
 void NetworkWindow::assignClicked() {
     const NetworkEntries entries{
-        .server = serverBox->currentText(),
-        .resource = resourceBox->currentText(),
-        .driveLetter = driveLetterField->text(),
+        .server = serverBox_->currentText(),
+        .resource = resourceBox_->currentText(),
+        .driveLetter = driveLetterField_->text(),
     };
     // The entries stay in their boxes for the next press, the password too;
     // the copy for the call is wiped once the call has it, so that none but
     // the field's waits with the message of the return code.
-    QString password = separateCopy(passwordField->text());
+    QString password = separateCopy(passwordField_->text());
     // While a slow server answers, the other windows and the tick go on;
     // this window takes no second press meanwhile.
     setAssigning(true);
     const QPointer<NetworkWindow> self(this);
-    assignNetworkDrive(networkDrives, dialogs, entries, password, [self](const QString& localName) {
-        if (!self)
-            return; // the program has been left meanwhile
-        self->setAssigning(false);
-        // A name that names no drive leaves the list on its drive; the
-        // message with the return code has told the user what happened.
-        emit self->driveAssigned(localName);
-    });
+    assignNetworkDrive(networkDrives_, dialogs_, entries, password,
+                       [self](const QString& localName) {
+                           if (!self)
+                               return; // the program has been left meanwhile
+                           self->setAssigning(false);
+                           // A name that names no drive leaves the list on its drive; the
+                           // message with the return code has told the user what happened.
+                           emit self->driveAssigned(localName);
+                       });
 }
 
 void NetworkWindow::setAssigning(bool assigning) {
-    assignButton->setEnabled(!assigning);
-    closeButton->setEnabled(!assigning);
+    assignButton_->setEnabled(!assigning);
+    closeButton_->setEnabled(!assigning);
 }
 
 void NetworkWindow::closeClicked() {

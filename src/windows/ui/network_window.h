@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layouts/ui/form.h"
+#include "layouts/forms/form.h"
 #include "platform/network_drives.h"
 #include "platform/user_dialogs.h"
 
@@ -31,12 +31,12 @@ private:
     void closeClicked();
     void setAssigning(bool assigning);
 
-    NetworkDrives& networkDrives;
-    UserDialogs& dialogs;
-    SimpleComboBox* const serverBox;
-    SimpleComboBox* const resourceBox;
-    QLineEdit* const driveLetterField;
-    QLineEdit* const passwordField;
-    QPushButton* const assignButton;
-    QPushButton* const closeButton;
+    NetworkDrives& networkDrives_;
+    UserDialogs& dialogs_;
+    SimpleComboBox* const serverBox_;
+    SimpleComboBox* const resourceBox_;
+    QLineEdit* const driveLetterField_;
+    QLineEdit* const passwordField_;
+    QPushButton* const assignButton_;
+    QPushButton* const closeButton_;
 };

@@ -21,77 +21,78 @@ QStandardItem* cell(const QString& text, Qt::Alignment alignment = Qt::AlignRigh
 } // namespace
 
 ConnectionsView::ConnectionsView(const QLocale& locale, QWidget* parent)
-    : QWidget(parent), locale_(locale), table(new QTableView(this)), status(new QLabel(this)) {
+    : QWidget(parent), locale_(locale), table_(new QTableView(this)), status_(new QLabel(this)) {
     setObjectName(QStringLiteral("connections"));
-    table->setObjectName(QStringLiteral("connectionTable"));
-    table->setModel(&model);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setTabKeyNavigation(false);
-    table->verticalHeader()->hide();
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->horizontalHeader()->setStretchLastSection(true);
-    status->setObjectName(QStringLiteral("connectionStatus"));
-    status->setWordWrap(true);
-    status->hide();
+    table_->setObjectName(QStringLiteral("connectionTable"));
+    table_->setModel(&model_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setTabKeyNavigation(false);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    status_->setObjectName(QStringLiteral("connectionStatus"));
+    status_->setWordWrap(true);
+    status_->hide();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(table, 1);
-    layout->addWidget(status);
-    setFocusProxy(table);
-    connect(&reading, &QFutureWatcher<ConnectionLog>::finished, this, &ConnectionsView::logRead);
+    layout->addWidget(table_, 1);
+    layout->addWidget(status_);
+    setFocusProxy(table_);
+    connect(&reading_, &QFutureWatcher<ConnectionLog>::finished, this, &ConnectionsView::logRead);
 }
 
 ConnectionsView::~ConnectionsView() {
-    reading.waitForFinished();
+    reading_.waitForFinished();
 }
 
 void ConnectionsView::reload(const QString& logPath, const std::optional<ConnectionRecord>& now) {
-    open = now;
-    if (reading.isRunning()) {
-        readAgain = true;
-        pendingPath = logPath;
+    open_ = now;
+    if (reading_.isRunning()) {
+        readAgain_ = true;
+        pendingPath_ = logPath;
         return;
     }
-    reading.setFuture(QtConcurrent::run([logPath] { return readConnectionLog(logPath); }));
+    reading_.setFuture(QtConcurrent::run([logPath] { return readConnectionLog(logPath); }));
 }
 
 bool ConnectionsView::isReading() const {
-    return reading.isRunning();
+    return reading_.isRunning();
 }
 
 void ConnectionsView::logRead() {
-    if (readAgain) {
-        readAgain = false;
-        reload(pendingPath, open);
+    if (readAgain_) {
+        readAgain_ = false;
+        reload(pendingPath_, open_);
         return;
     }
-    log = reading.result();
+    log_ = reading_.result();
     showRows();
     emit connectionsShown();
 }
 
 void ConnectionsView::showMonth(int year, int month) {
-    shownYear = year;
-    shownMonth = month;
+    shownYear_ = year;
+    shownMonth_ = month;
     showRows();
 }
 
 void ConnectionsView::showRows() {
-    model.clear();
-    model.setHorizontalHeaderLabels({tr("Start"), tr("End"), tr("Connect time"),
-                                     tr("High cost time"), tr("Low cost time"), tr("Cost"),
-                                     tr("Mode")});
-    QList<ConnectionRecord> shown = connectionsOfMonth(log.connections, shownYear, shownMonth);
-    const bool openShown = open && !connectionsOfMonth({*open}, shownYear, shownMonth).isEmpty();
+    model_.clear();
+    model_.setHorizontalHeaderLabels({tr("Start"), tr("End"), tr("Connect time"),
+                                      tr("High cost time"), tr("Low cost time"), tr("Cost"),
+                                      tr("Mode")});
+    QList<ConnectionRecord> shown = connectionsOfMonth(log_.connections, shownYear_, shownMonth_);
+    const bool openShown =
+        open_ && !connectionsOfMonth({*open_}, shownYear_, shownMonth_).isEmpty();
     if (openShown)
-        shown.append(*open);
+        shown.append(*open_);
     const LocaleFormats formats(locale_);
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const ConnectionRecord& connection = shown[i];
         const bool stillOpen = openShown && i == shown.size() - 1;
-        model.appendRow(
+        model_.appendRow(
             {cell(locale_.toString(connection.start, QLocale::ShortFormat), Qt::AlignLeft),
              cell(stillOpen ? tr("connected")
                             : locale_.toString(connection.end.time(), QLocale::ShortFormat)),
@@ -101,15 +102,15 @@ void ConnectionsView::showRows() {
              cell(connectionModeName(connection), Qt::AlignLeft)});
     }
     QStringList notes;
-    if (!log.error.isEmpty())
-        notes << tr("The connection log cannot be read: %1").arg(log.error);
-    if (const qsizetype count = log.unreadableLines.size(); count > 0)
+    if (!log_.error.isEmpty())
+        notes << tr("The connection log cannot be read: %1").arg(log_.error);
+    if (const qsizetype count = log_.unreadableLines.size(); count > 0)
         notes << (count == 1 ? tr("1 line of the connection log could not be read.")
                              : tr("%1 lines of the connection log could not be read.").arg(count));
-    status->setText(notes.join(u' '));
-    status->setVisible(!notes.isEmpty());
+    status_->setText(notes.join(u' '));
+    status_->setVisible(!notes.isEmpty());
 }
 
 QByteArray ConnectionsView::shownRowsCsv() const {
-    return connectionsCsv(connectionsOfMonth(log.connections, shownYear, shownMonth));
+    return connectionsCsv(connectionsOfMonth(log_.connections, shownYear_, shownMonth_));
 }

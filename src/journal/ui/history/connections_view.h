@@ -35,14 +35,14 @@ private:
     void showRows();
 
     QLocale locale_;
-    QFutureWatcher<ConnectionLog> reading;
-    bool readAgain = false;
-    QString pendingPath;
-    ConnectionLog log;
-    std::optional<ConnectionRecord> open;
-    int shownYear = 0;
-    int shownMonth = 0;
-    QStandardItemModel model;
-    QTableView* table = nullptr;
-    QLabel* status = nullptr;
+    QFutureWatcher<ConnectionLog> reading_;
+    bool readAgain_ = false;
+    QString pendingPath_;
+    ConnectionLog log_;
+    std::optional<ConnectionRecord> open_;
+    int shownYear_ = 0;
+    int shownMonth_ = 0;
+    QStandardItemModel model_;
+    QTableView* table_ = nullptr;
+    QLabel* status_ = nullptr;
 };

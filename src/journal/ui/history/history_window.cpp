@@ -77,7 +77,8 @@ HistoryWindow::HistoryWindow(Services services, QWidget* parent)
     setObjectName(QStringLiteral("History"));
     setWindowTitle(tr("Cost history"));
     buildWidgets();
-    connect(&reading, &QFutureWatcher<JournalHistory>::finished, this, &HistoryWindow::historyRead);
+    connect(&reading_, &QFutureWatcher<JournalHistory>::finished, this,
+            &HistoryWindow::historyRead);
     resize(1200, 700);
 }
 
@@ -86,82 +87,82 @@ HistoryWindow::HistoryWindow(Services services, QWidget* parent)
 HistoryWindow::~HistoryWindow() = default;
 
 void HistoryWindow::buildWidgets() {
-    monthList = tableFor(&monthModel, QStringLiteral("monthList"), this);
-    periodTable = tableFor(&periodModel, QStringLiteral("periodTable"), this);
-    statusLabel = new QLabel(this);
-    statusLabel->setObjectName(QStringLiteral("status"));
-    monthToDateLabel = new QLabel(this);
-    monthToDateLabel->setObjectName(QStringLiteral("monthToDate"));
-    unreadableLabel = new QLabel(this);
-    unreadableLabel->setObjectName(QStringLiteral("unreadableLines"));
-    unreadableLabel->setWordWrap(true);
-    unreadableLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    monthList_ = tableFor(&monthModel_, QStringLiteral("monthList"), this);
+    periodTable_ = tableFor(&periodModel_, QStringLiteral("periodTable"), this);
+    statusLabel_ = new QLabel(this);
+    statusLabel_->setObjectName(QStringLiteral("status"));
+    monthToDateLabel_ = new QLabel(this);
+    monthToDateLabel_->setObjectName(QStringLiteral("monthToDate"));
+    unreadableLabel_ = new QLabel(this);
+    unreadableLabel_->setObjectName(QStringLiteral("unreadableLines"));
+    unreadableLabel_->setWordWrap(true);
+    unreadableLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    dayCostView = chartView(QStringLiteral("dayCostChart"), this);
-    dayTimeView = chartView(QStringLiteral("dayTimeChart"), this);
-    yearView = chartView(QStringLiteral("yearChart"), this);
+    dayCostView_ = chartView(QStringLiteral("dayCostChart"), this);
+    dayTimeView_ = chartView(QStringLiteral("dayTimeChart"), this);
+    yearView_ = chartView(QStringLiteral("yearChart"), this);
     auto* days = new QWidget(this);
     auto* daysLayout = new QVBoxLayout(days);
     daysLayout->setContentsMargins(0, 0, 0, 0);
-    daysLayout->addWidget(dayCostView);
-    daysLayout->addWidget(dayTimeView);
+    daysLayout->addWidget(dayCostView_);
+    daysLayout->addWidget(dayTimeView_);
 
-    views = new QTabWidget(this);
-    views->setObjectName(QStringLiteral("views"));
-    views->insertTab(DaysTab, days, tr("&Days"));
-    views->insertTab(PeriodsTab, periodTable, tr("Pe&riods"));
-    views->insertTab(YearTab, yearView, tr("&Year"));
-    connectionsView = new ConnectionsView(locale_, this);
-    views->insertTab(ConnectionsTab, connectionsView, tr("Co&nnections"));
+    views_ = new QTabWidget(this);
+    views_->setObjectName(QStringLiteral("views"));
+    views_->insertTab(DaysTab, days, tr("&Days"));
+    views_->insertTab(PeriodsTab, periodTable_, tr("Pe&riods"));
+    views_->insertTab(YearTab, yearView_, tr("&Year"));
+    connectionsView_ = new ConnectionsView(locale_, this);
+    views_->insertTab(ConnectionsTab, connectionsView_, tr("Co&nnections"));
     // Every tab shows whatever the width: the window's minimum, which tiling
     // window managers keep to, makes room for all of them.
-    views->setUsesScrollButtons(false);
-    monthList->setMinimumWidth(260);
+    views_->setUsesScrollButtons(false);
+    monthList_->setMinimumWidth(260);
 
-    exportButton = new QPushButton(tr("&Export CSV…"), this);
-    exportButton->setObjectName(QStringLiteral("exportCsv"));
-    spreadsheetButton = new QPushButton(tr("&Open in spreadsheet"), this);
-    spreadsheetButton->setObjectName(QStringLiteral("openInSpreadsheet"));
-    closeButton = new QPushButton(tr("&Close"), this);
-    closeButton->setObjectName(QStringLiteral("close"));
+    exportButton_ = new QPushButton(tr("&Export CSV…"), this);
+    exportButton_->setObjectName(QStringLiteral("exportCsv"));
+    spreadsheetButton_ = new QPushButton(tr("&Open in spreadsheet"), this);
+    spreadsheetButton_->setObjectName(QStringLiteral("openInSpreadsheet"));
+    closeButton_ = new QPushButton(tr("&Close"), this);
+    closeButton_->setObjectName(QStringLiteral("close"));
 
     auto* splitter = new QSplitter(this);
-    splitter->addWidget(monthList);
-    splitter->addWidget(views);
+    splitter->addWidget(monthList_);
+    splitter->addWidget(views_);
     splitter->setStretchFactor(1, 2);
     splitter->setSizes({540, 660});
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(unreadableLabel, 1);
-    buttons->addWidget(exportButton);
-    buttons->addWidget(spreadsheetButton);
-    buttons->addWidget(closeButton);
+    buttons->addWidget(unreadableLabel_, 1);
+    buttons->addWidget(exportButton_);
+    buttons->addWidget(spreadsheetButton_);
+    buttons->addWidget(closeButton_);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(monthToDateLabel);
-    layout->addWidget(statusLabel);
+    layout->addWidget(monthToDateLabel_);
+    layout->addWidget(statusLabel_);
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
 
-    setTabOrder(monthList, views);
-    setTabOrder(views, exportButton);
-    setTabOrder(exportButton, spreadsheetButton);
-    setTabOrder(spreadsheetButton, closeButton);
+    setTabOrder(monthList_, views_);
+    setTabOrder(views_, exportButton_);
+    setTabOrder(exportButton_, spreadsheetButton_);
+    setTabOrder(spreadsheetButton_, closeButton_);
 
-    connect(monthList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(monthList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &HistoryWindow::monthChosen);
-    connect(views, &QTabWidget::currentChanged, this, [this] {
-        exportButton->setEnabled(shownMonth != 0);
-        spreadsheetButton->setEnabled(shownMonth != 0);
+    connect(views_, &QTabWidget::currentChanged, this, [this] {
+        exportButton_->setEnabled(shownMonth_ != 0);
+        spreadsheetButton_->setEnabled(shownMonth_ != 0);
     });
-    connect(exportButton, &QPushButton::clicked, this, &HistoryWindow::exportClicked);
-    connect(spreadsheetButton, &QPushButton::clicked, this,
+    connect(exportButton_, &QPushButton::clicked, this, &HistoryWindow::exportClicked);
+    connect(spreadsheetButton_, &QPushButton::clicked, this,
             &HistoryWindow::openInSpreadsheetClicked);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
-    exportButton->setEnabled(false);
-    spreadsheetButton->setEnabled(false);
+    exportButton_->setEnabled(false);
+    spreadsheetButton_->setEnabled(false);
 }
 
 void HistoryWindow::open() {
@@ -178,17 +179,17 @@ void HistoryWindow::showEvent(QShowEvent* event) {
 }
 
 void HistoryWindow::reload() {
-    if (reading.isRunning()) {
-        readAgain = true;
+    if (reading_.isRunning()) {
+        readAgain_ = true;
         return;
     }
-    statusLabel->setText(tr("Reading the cost journals…"));
+    statusLabel_->setText(tr("Reading the cost journals…"));
     const JournalLocation location = services_.location();
     const QLocale locale = locale_;
     const QDate today = services_.clock.now().date();
     const QByteArray unwritten = services_.unwrittenLines().join();
-    connectionsView->reload(services_.connectionLog(), services_.openConnection());
-    reading.setFuture(QtConcurrent::run([location, locale, today, unwritten] {
+    connectionsView_->reload(services_.connectionLog(), services_.openConnection());
+    reading_.setFuture(QtConcurrent::run([location, locale, today, unwritten] {
         JournalHistory read = readJournalHistory(location, locale, today);
         if (read.isReadable() && !unwritten.isEmpty()) {
             readJournalBytes(unwritten, QStringLiteral("cost.tvc"), locale, today, read);
@@ -200,25 +201,25 @@ void HistoryWindow::reload() {
 }
 
 bool HistoryWindow::isReading() const {
-    return reading.isRunning();
+    return reading_.isRunning();
 }
 
 void HistoryWindow::historyRead() {
-    if (readAgain) {
-        readAgain = false;
+    if (readAgain_) {
+        readAgain_ = false;
         reload();
         return;
     }
-    history = reading.result();
+    history_ = reading_.result();
     billingDay_ = services_.billingDay();
-    months = totalsByCycle(history.records, billingDay_);
-    if (!history.isReadable())
-        statusLabel->setText(tr("The cost journals cannot be read: %1").arg(history.error));
-    else if (history.records.isEmpty())
-        statusLabel->setText(tr("There are no cost periods in the journals yet."));
+    months_ = totalsByCycle(history_.records, billingDay_);
+    if (!history_.isReadable())
+        statusLabel_->setText(tr("The cost journals cannot be read: %1").arg(history_.error));
+    else if (history_.records.isEmpty())
+        statusLabel_->setText(tr("There are no cost periods in the journals yet."));
     else
-        statusLabel->clear();
-    statusLabel->setVisible(!statusLabel->text().isEmpty());
+        statusLabel_->clear();
+    statusLabel_->setVisible(!statusLabel_->text().isEmpty());
     showMonthList();
     showMonthToDate();
     showUnreadableLines();
@@ -226,35 +227,35 @@ void HistoryWindow::historyRead() {
 }
 
 void HistoryWindow::showMonthList() {
-    const int keptYear = shownYear;
-    const int keptMonth = shownMonth;
-    monthModel.clear();
-    monthModel.setHorizontalHeaderLabels({tr("Month"), tr("Cost"), tr("Connect time"),
-                                          tr("High cost time"), tr("Low cost time"),
-                                          tr("Periods")});
+    const int keptYear = shownYear_;
+    const int keptMonth = shownMonth_;
+    monthModel_.clear();
+    monthModel_.setHorizontalHeaderLabels({tr("Month"), tr("Cost"), tr("Connect time"),
+                                           tr("High cost time"), tr("Low cost time"),
+                                           tr("Periods")});
     // The newest month first: that is the one most looked for.
     int chosenRow = 0;
-    for (qsizetype i = months.size() - 1; i >= 0; --i) {
-        const MonthTotals& month = months[i];
+    for (qsizetype i = months_.size() - 1; i >= 0; --i) {
+        const MonthTotals& month = months_[i];
         const QString name =
             cycleName(billingCycleBeginningIn(month.year, month.month, billingDay_));
         QList<QStandardItem*> row = totalsRow(name, month.totals);
         row.front()->setData(month.year, yearRole);
         row.front()->setData(month.month, monthRole);
         if (month.year == keptYear && month.month == keptMonth)
-            chosenRow = monthModel.rowCount();
-        monthModel.appendRow(row);
+            chosenRow = monthModel_.rowCount();
+        monthModel_.appendRow(row);
     }
-    if (monthModel.rowCount() > 0) {
-        monthList->setCurrentIndex(monthModel.index(chosenRow, 0));
+    if (monthModel_.rowCount() > 0) {
+        monthList_->setCurrentIndex(monthModel_.index(chosenRow, 0));
     } else {
-        shownYear = shownMonth = 0;
-        replaceChart(dayCostView, new QChart);
-        replaceChart(dayTimeView, new QChart);
-        replaceChart(yearView, new QChart);
-        periodModel.clear();
-        exportButton->setEnabled(false);
-        spreadsheetButton->setEnabled(false);
+        shownYear_ = shownMonth_ = 0;
+        replaceChart(dayCostView_, new QChart);
+        replaceChart(dayTimeView_, new QChart);
+        replaceChart(yearView_, new QChart);
+        periodModel_.clear();
+        exportButton_->setEnabled(false);
+        spreadsheetButton_->setEnabled(false);
     }
 }
 
@@ -270,43 +271,43 @@ QList<QStandardItem*> HistoryWindow::totalsRow(const QString& label,
 }
 
 void HistoryWindow::monthChosen() {
-    const QModelIndex current = monthList->currentIndex();
+    const QModelIndex current = monthList_->currentIndex();
     if (!current.isValid())
         return;
-    const QModelIndex first = monthModel.index(current.row(), 0);
+    const QModelIndex first = monthModel_.index(current.row(), 0);
     showMonth(first.data(yearRole).toInt(), first.data(monthRole).toInt());
 }
 
 void HistoryWindow::showMonth(int year, int month) {
-    shownMonth = month;
+    shownMonth_ = month;
     const BillingCycle cycle = billingCycleBeginningIn(year, month, billingDay_);
-    const QList<DayTotals> days = daysOfCycle(history.records, cycle);
-    replaceChart(dayCostView, dayCostChart(days, locale_));
-    replaceChart(dayTimeView, dayTimeChart(days, locale_));
+    const QList<DayTotals> days = daysOfCycle(history_.records, cycle);
+    replaceChart(dayCostView_, dayCostChart(days, locale_));
+    replaceChart(dayTimeView_, dayTimeChart(days, locale_));
 
     const LocaleFormats formats(locale_);
-    periodModel.clear();
-    periodModel.setHorizontalHeaderLabels(
+    periodModel_.clear();
+    periodModel_.setHorizontalHeaderLabels(
         {tr("Date"), tr("End time"), tr("High cost time"), tr("Low cost time"), tr("Cost")});
-    for (const JournalRecord& period : recordsOfCycle(history.records, cycle)) {
-        periodModel.appendRow(
+    for (const JournalRecord& period : recordsOfCycle(history_.records, cycle)) {
+        periodModel_.appendRow(
             {textItem(locale_.toString(period.date, QLocale::ShortFormat), Qt::AlignLeft),
              textItem(
                  locale_.toString(QTime(0, 0).addSecs(period.endSeconds), QLocale::ShortFormat)),
              textItem(durationText(period.highSeconds)), textItem(durationText(period.lowSeconds)),
              textItem(formats.currency(double(period.costHundredths) / 100))});
     }
-    connectionsView->showMonth(year, month);
-    if (year != shownYear)
+    connectionsView_->showMonth(year, month);
+    if (year != shownYear_)
         showYear(year);
-    exportButton->setEnabled(true);
-    spreadsheetButton->setEnabled(true);
+    exportButton_->setEnabled(true);
+    spreadsheetButton_->setEnabled(true);
 }
 
 void HistoryWindow::showYear(int year) {
-    shownYear = year;
-    replaceChart(yearView,
-                 yearCostChart(cyclesOfYear(history.records, year, billingDay_), locale_));
+    shownYear_ = year;
+    replaceChart(yearView_,
+                 yearCostChart(cyclesOfYear(history_.records, year, billingDay_), locale_));
 }
 
 void HistoryWindow::showMonthToDate() {
@@ -315,9 +316,9 @@ void HistoryWindow::showMonthToDate() {
     const CostTotals open = services_.openPeriod();
     const JournalRecord openPeriod{today, 0, open.highSeconds, open.lowSeconds,
                                    open.costHundredths};
-    const CycleSummary summary = cycleToDate(history.records, {openPeriod}, today, billingDay_);
+    const CycleSummary summary = cycleToDate(history_.records, {openPeriod}, today, billingDay_);
     const LocaleFormats formats(locale_);
-    monthToDateLabel->setText(
+    monthToDateLabel_->setText(
         tr("<b>%1 so far:</b> %2 in %3 of %4 days &nbsp; <b>Forecast for the month:</b> %5")
             .arg(cycleName(summary.cycle),
                  formats.currency(double(summary.soFar.costHundredths) / 100),
@@ -326,7 +327,7 @@ void HistoryWindow::showMonthToDate() {
 }
 
 BillingCycle HistoryWindow::shownCycle() const {
-    return billingCycleBeginningIn(shownYear, shownMonth, billingDay_);
+    return billingCycleBeginningIn(shownYear_, shownMonth_, billingDay_);
 }
 
 QString HistoryWindow::cycleName(const BillingCycle& cycle) const {
@@ -339,39 +340,39 @@ QString HistoryWindow::cycleName(const BillingCycle& cycle) const {
 }
 
 void HistoryWindow::showUnreadableLines() {
-    const qsizetype count = history.unreadableLines.size();
-    unreadableLabel->setVisible(count > 0);
+    const qsizetype count = history_.unreadableLines.size();
+    unreadableLabel_->setVisible(count > 0);
     if (count == 0)
         return;
-    unreadableLabel->setText(
+    unreadableLabel_->setText(
         count == 1 ? tr("1 journal line could not be read and is not counted.")
                    : tr("%1 journal lines could not be read and are not counted.").arg(count));
-    unreadableLabel->setToolTip(unreadableSummary(history));
+    unreadableLabel_->setToolTip(unreadableSummary(history_));
 }
 
 QByteArray HistoryWindow::shownRowsCsv() const {
-    if (shownMonth == 0)
+    if (shownMonth_ == 0)
         return QByteArray();
-    switch (views->currentIndex()) {
+    switch (views_->currentIndex()) {
     case PeriodsTab:
-        return periodsCsv(recordsOfCycle(history.records, shownCycle()));
+        return periodsCsv(recordsOfCycle(history_.records, shownCycle()));
     case YearTab:
-        return monthsCsv(cyclesOfYear(history.records, shownYear, billingDay_));
+        return monthsCsv(cyclesOfYear(history_.records, shownYear_, billingDay_));
     case ConnectionsTab:
-        return connectionsView->shownRowsCsv();
+        return connectionsView_->shownRowsCsv();
     default:
-        return daysCsv(daysOfCycle(history.records, shownCycle()));
+        return daysCsv(daysOfCycle(history_.records, shownCycle()));
     }
 }
 
 QString HistoryWindow::shownRowsName() const {
     const QString month =
-        QStringLiteral("%1-%2").arg(shownYear).arg(shownMonth, 2, 10, QChar(u'0'));
-    switch (views->currentIndex()) {
+        QStringLiteral("%1-%2").arg(shownYear_).arg(shownMonth_, 2, 10, QChar(u'0'));
+    switch (views_->currentIndex()) {
     case PeriodsTab:
         return QStringLiteral("cost-periods-%1.csv").arg(month);
     case YearTab:
-        return QStringLiteral("cost-months-%1.csv").arg(shownYear);
+        return QStringLiteral("cost-months-%1.csv").arg(shownYear_);
     case ConnectionsTab:
         return QStringLiteral("connections-%1.csv").arg(month);
     default:
@@ -401,7 +402,7 @@ QString HistoryWindow::savePathFor(const QString& suggestedName) {
 }
 
 void HistoryWindow::exportClicked() {
-    if (shownMonth == 0)
+    if (shownMonth_ == 0)
         return;
     const QString path = savePathFor(shownRowsName());
     if (!path.isEmpty())
@@ -409,7 +410,7 @@ void HistoryWindow::exportClicked() {
 }
 
 void HistoryWindow::openInSpreadsheetClicked() {
-    if (shownMonth == 0)
+    if (shownMonth_ == 0)
         return;
     const QString folder =
         services_.spreadsheetFolder.isEmpty()

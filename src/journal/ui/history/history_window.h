@@ -43,7 +43,7 @@ public:
     bool isReading() const;
     // The connection log is read beside the journals; connectionsShown() says
     // when its rows are in place.
-    ConnectionsView* connections() const { return connectionsView; }
+    ConnectionsView* connections() const { return connectionsView_; }
 
     // The CSV of what the current tab shows.
     QByteArray shownRowsCsv() const;
@@ -76,27 +76,27 @@ private:
 
     Services services_;
     QLocale locale_;
-    QFutureWatcher<JournalHistory> reading;
-    bool readAgain = false;
-    JournalHistory history;
-    QList<MonthTotals> months;
-    int shownYear = 0;
-    int shownMonth = 0;
+    QFutureWatcher<JournalHistory> reading_;
+    bool readAgain_ = false;
+    JournalHistory history_;
+    QList<MonthTotals> months_;
+    int shownYear_ = 0;
+    int shownMonth_ = 0;
     int billingDay_ = 1; // as info.ini held it when the journals were last read
 
-    QStandardItemModel monthModel;
-    QStandardItemModel periodModel;
-    QTableView* monthList = nullptr;
-    QLabel* statusLabel = nullptr;
-    QLabel* monthToDateLabel = nullptr;
-    QLabel* unreadableLabel = nullptr;
-    QTabWidget* views = nullptr;
-    QChartView* dayCostView = nullptr;
-    QChartView* dayTimeView = nullptr;
-    QChartView* yearView = nullptr;
-    QTableView* periodTable = nullptr;
-    ConnectionsView* connectionsView = nullptr;
-    QPushButton* exportButton = nullptr;
-    QPushButton* spreadsheetButton = nullptr;
-    QPushButton* closeButton = nullptr;
+    QStandardItemModel monthModel_;
+    QStandardItemModel periodModel_;
+    QTableView* monthList_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QLabel* monthToDateLabel_ = nullptr;
+    QLabel* unreadableLabel_ = nullptr;
+    QTabWidget* views_ = nullptr;
+    QChartView* dayCostView_ = nullptr;
+    QChartView* dayTimeView_ = nullptr;
+    QChartView* yearView_ = nullptr;
+    QTableView* periodTable_ = nullptr;
+    ConnectionsView* connectionsView_ = nullptr;
+    QPushButton* exportButton_ = nullptr;
+    QPushButton* spreadsheetButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
 };

@@ -3,7 +3,7 @@
 // "again" on its standard input, minimizes the explanation window and shows
 // it again through its slot. It ends when its input ends.
 
-#include "layouts/ui/form_slot.h"
+#include "layouts/forms/form_slot.h"
 #include "layouts/window_layouts.h"
 #include "platform/x11/x11_window_frames.h"
 

@@ -1,6 +1,6 @@
 #include "fakes/failing_disks.h"
 #include "fakes/row_names.h"
-#include "platform/single_instance.h"
+#include "platform/posix/single_instance.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -36,8 +36,8 @@ public:
     explicit Form(const WindowLayout& layout, QWidget* parent = nullptr,
                   WindowFrames* frames = nullptr);
 
-    const WindowLayout& layout() const { return table; }
-    const TwipsScale& twips() const { return scale; }
+    const WindowLayout& layout() const { return table_; }
+    const TwipsScale& twips() const { return scale_; }
 
     // The control of that name, or nullptr when there is none of that type.
     template <class T> T* control(const QString& name) const { return findChild<T*>(name); }
@@ -63,7 +63,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    const WindowLayout& table;
-    TwipsScale scale;
-    WindowFrames* const windowFrames;
+    const WindowLayout& table_;
+    TwipsScale scale_;
+    WindowFrames* const windowFrames_;
 };

@@ -1,5 +1,5 @@
 #include "fakes/widget_test_support.h"
-#include "layouts/ui/message_boxes.h"
+#include "layouts/forms/message_boxes.h"
 
 #include <QAbstractButton>
 #include <QPushButton>

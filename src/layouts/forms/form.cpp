@@ -1,17 +1,17 @@
-#include "layouts/ui/form.h"
+#include "layouts/forms/form.h"
 
-#include "layouts/ui/form_builder.h"
+#include "layouts/forms/form_builder.h"
 
 #include <QCloseEvent>
 
 Form::Form(const WindowLayout& layout, QWidget* parent, WindowFrames* frames)
-    : QWidget(parent), table(layout), scale(screenTwipsScale()), windowFrames(frames) {
-    applyWindowLayout(*this, table, scale);
-    buildControls(*this, table, scale);
+    : QWidget(parent), table_(layout), scale_(screenTwipsScale()), windowFrames_(frames) {
+    applyWindowLayout(*this, table_, scale_);
+    buildControls(*this, table_, scale_);
 }
 
 void Form::closeEvent(QCloseEvent* event) {
-    if (table.frame == FrameKind::Special && event->spontaneous()) {
+    if (table_.frame == FrameKind::Special && event->spontaneous()) {
         event->ignore();
         emit closeAsked();
         return;
@@ -24,13 +24,13 @@ void Form::closeEvent(QCloseEvent* event) {
 void Form::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The window exists natively by now and is mapped right after this.
-    if (table.frame == FrameKind::Special && windowFrames && !event->spontaneous())
-        windowFrames->titleBarOnly(WindowId(winId()));
+    if (table_.frame == FrameKind::Special && windowFrames_ && !event->spontaneous())
+        windowFrames_->titleBarOnly(WindowId(winId()));
     // The first control in keyboard order has the focus when a window
     // appears, as long as nothing else took it first.
     if (focusWidget())
         return;
-    for (const ControlLayout* entry : table.focusOrder()) {
+    for (const ControlLayout* entry : table_.focusOrder()) {
         auto* widget = control<QWidget>(entry->name);
         if (widget && widget->isEnabled()) {
             widget->setFocus(Qt::OtherFocusReason);

@@ -1,5 +1,5 @@
 #include "fakes/widget_test_support.h"
-#include "layouts/ui/program_icon.h"
+#include "layouts/forms/program_icon.h"
 
 #include <QImage>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "layouts/ui/fonts.h"
+#include "layouts/forms/fonts.h"
 
 #include "layouts/window_layouts.h"
 

@@ -1,7 +1,7 @@
 // Takes the single-instance lock as the program does at start, says what it
 // got on standard output, and when it got the lock holds it until standard
 // input closes or it is killed.
-#include "platform/single_instance.h"
+#include "platform/posix/single_instance.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "layouts/ui/form_builder.h"
+#include "layouts/forms/form_builder.h"
 
-#include "layouts/ui/fonts.h"
-#include "layouts/ui/program_icon.h"
-#include "layouts/ui/simple_combo_box.h"
+#include "layouts/forms/fonts.h"
+#include "layouts/forms/program_icon.h"
+#include "layouts/forms/simple_combo_box.h"
 #include "layouts/window_layouts.h"
 
 #include <QCheckBox>

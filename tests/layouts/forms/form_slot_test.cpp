@@ -1,5 +1,5 @@
 #include "fakes/widget_test_support.h"
-#include "layouts/ui/form_slot.h"
+#include "layouts/forms/form_slot.h"
 #include "layouts/window_layouts.h"
 
 #include <QCloseEvent>
@@ -126,7 +126,7 @@ TEST_F(FormSlots, AWindowCanUnloadItselfFromItsOwnHandler) {
 }
 
 TEST_F(FormSlots, LoadingWithoutShowingRunsTheLoadStepAndStaysHidden) {
-    auto slot = slotFor(dialogLayout());
+    auto slot = slotFor(reportingLayout());
     CountingForm* window = slot->load();
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(window->isVisible());

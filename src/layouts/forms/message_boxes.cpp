@@ -1,4 +1,4 @@
-#include "layouts/ui/message_boxes.h"
+#include "layouts/forms/message_boxes.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ QString messageBoxText(const QString& text) {
 
 std::unique_ptr<QMessageBox> MessageBoxes::makeInformBox(const QString& text, const QString& title,
                                                          Icon icon) const {
-    auto box = makeBox(parentWidget, text, title, toBoxIcon(icon), QMessageBox::Ok);
+    auto box = makeBox(parentWidget_, text, title, toBoxIcon(icon), QMessageBox::Ok);
     box->setDefaultButton(QMessageBox::Ok);
     return box;
 }
@@ -50,7 +50,7 @@ std::unique_ptr<QMessageBox> MessageBoxes::makeInformBox(const QString& text, co
 std::unique_ptr<QMessageBox> MessageBoxes::makeQuestionBox(const QString& text,
                                                            const QString& title,
                                                            DefaultAnswer defaultAnswer) const {
-    auto box = makeBox(parentWidget, text, title, QMessageBox::Question,
+    auto box = makeBox(parentWidget_, text, title, QMessageBox::Question,
                        QMessageBox::Yes | QMessageBox::No);
     box->setDefaultButton(defaultAnswer == DefaultAnswer::No ? QMessageBox::No : QMessageBox::Yes);
     box->setEscapeButton(QMessageBox::No);

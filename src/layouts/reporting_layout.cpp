@@ -3,7 +3,7 @@
 using namespace colours;
 using K = ControlKind;
 
-const WindowLayout& dialogLayout() {
+const WindowLayout& reportingLayout() {
     static const WindowLayout layout{.formName = QStringLiteral("Dialog"),
                                      .caption = QStringLiteral("Reporting"),
                                      .rect = {3390, 3825, 6690, 2865},

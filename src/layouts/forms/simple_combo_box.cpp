@@ -1,4 +1,4 @@
-#include "layouts/ui/simple_combo_box.h"
+#include "layouts/forms/simple_combo_box.h"
 
 #include <QLineEdit>
 #include <QPainter>

@@ -11,7 +11,7 @@ class QWidget;
 // return (character 13); a box without a title of its own shows "Tarvio".
 class MessageBoxes : public UserDialogs {
 public:
-    explicit MessageBoxes(QWidget* parent = nullptr) : parentWidget(parent) {}
+    explicit MessageBoxes(QWidget* parent = nullptr) : parentWidget_(parent) {}
 
     void inform(const QString& text, const QString& title = QString(),
                 Icon icon = Icon::None) override;
@@ -26,7 +26,7 @@ public:
                     DefaultAnswer defaultAnswer = DefaultAnswer::Yes) const;
 
 private:
-    QWidget* parentWidget;
+    QWidget* parentWidget_;
 };
 
 // Carriage returns, alone or followed by a line feed, become line breaks.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layouts/ui/form.h"
+#include "layouts/forms/form.h"
 
 #include <QPointer>
 #include <concepts>
@@ -20,30 +20,30 @@ public:
     FormSlotBase& operator=(const FormSlotBase&) = delete;
     ~FormSlotBase();
 
-    bool isLoaded() const { return !form.isNull(); }
-    bool isVisible() const { return form && form->isVisible(); }
+    bool isLoaded() const { return !form_.isNull(); }
+    bool isVisible() const { return form_ && form_->isVisible(); }
     void hide();
     void unload();
 
 protected:
     static void bringBack(Form* window);
-    Form* current() const { return form.data(); }
+    Form* current() const { return form_.data(); }
     void adopt(Form* created);
 
 private:
-    QPointer<Form> form;
+    QPointer<Form> form_;
 };
 
 template <class T> class FormSlot : public FormSlotBase {
 public:
     using Factory = std::function<std::unique_ptr<T>()>;
 
-    explicit FormSlot(Factory create) : factory(std::move(create)) {}
+    explicit FormSlot(Factory create) : factory_(std::move(create)) {}
     // A template, so that a slot of a window class only declared here can be a
     // member: clang checks the constraint of a plain constructor at once.
     template <class Window = T>
     requires std::default_initializable<Window> FormSlot()
-        : factory([] { return std::make_unique<Window>(); }) {}
+        : factory_([] { return std::make_unique<Window>(); }) {}
 
     // The window, or nullptr while it is not loaded.
     T* get() const { return static_cast<T*>(current()); }
@@ -52,7 +52,7 @@ public:
     // not show it. Returns nullptr only if the load step unloaded it.
     T* load() {
         if (!current()) {
-            std::unique_ptr<T> created = factory();
+            std::unique_ptr<T> created = factory_();
             T* window = created.release();
             adopt(window);
             window->runLoad();
@@ -72,5 +72,5 @@ public:
     }
 
 private:
-    Factory factory;
+    Factory factory_;
 };
