@@ -10,10 +10,13 @@
 
 namespace {
 
-bool inScope(const ConnectionRecord& connection, const ReportRequest& request) {
-    // The same days as the journals' report: a month is the bill's.
-    const BillingCycle days = reportDays(request);
+bool within(const ConnectionRecord& connection, const BillingCycle& days) {
     return !days.isValid() || days.contains(connection.start.date());
+}
+
+// The same days as the journals' report: a month is the bill's.
+bool inScope(const ConnectionRecord& connection, const ReportRequest& request) {
+    return within(connection, reportDays(request));
 }
 
 QString isoTime(const QDateTime& time) {
@@ -67,15 +70,11 @@ ConnectionReport buildConnectionReport(const ConnectionLog& log, const ReportReq
     return report;
 }
 
-QList<ConnectionRecord> connectionsOfMonth(const QList<ConnectionRecord>& connections, int year,
-                                           int month) {
-    ReportRequest request;
-    request.scope = ReportRequest::Scope::Month;
-    request.year = year;
-    request.month = month;
+QList<ConnectionRecord> connectionsWithin(const QList<ConnectionRecord>& connections,
+                                          const BillingCycle& days) {
     QList<ConnectionRecord> found;
     for (const ConnectionRecord& connection : connections)
-        if (inScope(connection, request))
+        if (within(connection, days))
             found.append(connection);
     return found;
 }

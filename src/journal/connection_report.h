@@ -2,6 +2,7 @@
 
 #include "journal/connection_log.h"
 #include "journal/history_report.h"
+#include "settings/billing_cycle.h"
 
 #include <QByteArray>
 #include <QList>
@@ -21,9 +22,10 @@ struct ConnectionReport {
 
 ConnectionReport buildConnectionReport(const ConnectionLog& log, const ReportRequest& request);
 
-// The connections of one month by the day they began.
-QList<ConnectionRecord> connectionsOfMonth(const QList<ConnectionRecord>& connections, int year,
-                                           int month);
+// The connections begun within the days (a bill's month); all of them where
+// no days are given.
+QList<ConnectionRecord> connectionsWithin(const QList<ConnectionRecord>& connections,
+                                          const BillingCycle& days);
 
 // Header "start,end,connect_time,high_time,low_time,cost,mode": times as ISO
 // 8601 with their UTC offset, durations as H:MM:SS, amounts with a dot;

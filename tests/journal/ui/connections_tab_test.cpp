@@ -55,8 +55,11 @@ TEST(ConnectionsTab, ListsTheChosenMonthsConnectionsAndTheOneStillOpen) {
         .connectionLog = [logPath] { return logPath; },
         .openConnection = [open] { return std::optional<ConnectionRecord>(open); }});
     QSignalSpy connectionsShown(window.connections(), &ConnectionsView::connectionsShown);
+    QSignalSpy historyShown(&window, &HistoryWindow::historyShown);
     window.show();
-    ASSERT_TRUE(connectionsShown.wait(10000));
+    // The log and the journals are read apart: the month is chosen once both are in.
+    ASSERT_TRUE(connectionsShown.count() > 0 || connectionsShown.wait(10000));
+    ASSERT_TRUE(historyShown.count() > 0 || historyShown.wait(10000));
     auto* views = window.findChild<QTabWidget*>("views");
     views->setCurrentWidget(window.connections());
     EXPECT_EQ(views->tabText(views->currentIndex()), QStringLiteral("Co&nnections"));
@@ -82,6 +85,28 @@ TEST(ConnectionsTab, ListsTheChosenMonthsConnectionsAndTheOneStillOpen) {
                                           "2025-11-17T19:25:05+01:00,2025-11-17T21:10:00+01:00,"
                                           "1:45:00,0:30:00,1:15:00,13.44,extended\r\n"));
     QLocale::setDefault(QLocale::c());
+}
+
+// A bill's month from the 20th: 20 November to 19 December.
+TEST(ConnectionsTab, ShowsTheConnectionsOfTheBillsMonth) {
+    ensureApplication();
+    QTemporaryDir folder;
+    const QString logPath = folder.filePath("connections.log");
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write(connectionLine(connection(QDate(2025, 11, 17), QTime(19, 25, 5), 1800, 4500, 13.44)) +
+              connectionLine(connection(QDate(2025, 11, 20), QTime(0, 0, 5), 5, 0, 0.01)) +
+              connectionLine(connection(QDate(2025, 12, 2), QTime(9, 0, 5), 600, 0, 0.66)));
+    log.close();
+    ConnectionsView view(QLocale::c());
+    QSignalSpy shown(&view, &ConnectionsView::connectionsShown);
+    view.reload(logPath, connection(QDate(2025, 12, 24), QTime(19, 0, 5), 0, 60, 0.45));
+    ASSERT_TRUE(shown.wait(10000));
+    const QAbstractItemModel* rows = view.findChild<QTableView*>("connectionTable")->model();
+    EXPECT_EQ(rows->rowCount(), 4) << "no month chosen yet: all of them";
+
+    view.showCycle(BillingCycle{QDate(2025, 11, 20), QDate(2025, 12, 19)});
+    EXPECT_EQ(rows->rowCount(), 2) << "begun on the 20th and on 2 December; not the open one";
 }
 
 } // namespace

@@ -72,9 +72,8 @@ void ConnectionsView::logRead() {
     emit connectionsShown();
 }
 
-void ConnectionsView::showMonth(int year, int month) {
-    shownYear_ = year;
-    shownMonth_ = month;
+void ConnectionsView::showCycle(const BillingCycle& cycle) {
+    shownCycle_ = cycle;
     showRows();
 }
 
@@ -83,9 +82,8 @@ void ConnectionsView::showRows() {
     model_.setHorizontalHeaderLabels({tr("Start"), tr("End"), tr("Connect time"),
                                       tr("High cost time"), tr("Low cost time"), tr("Cost"),
                                       tr("Mode")});
-    QList<ConnectionRecord> shown = connectionsOfMonth(log_.connections, shownYear_, shownMonth_);
-    const bool openShown =
-        open_ && !connectionsOfMonth({*open_}, shownYear_, shownMonth_).isEmpty();
+    QList<ConnectionRecord> shown = connectionsWithin(log_.connections, shownCycle_);
+    const bool openShown = open_ && !connectionsWithin({*open_}, shownCycle_).isEmpty();
     if (openShown)
         shown.append(*open_);
     const LocaleFormats formats(locale_);
@@ -112,5 +110,5 @@ void ConnectionsView::showRows() {
 }
 
 QByteArray ConnectionsView::shownRowsCsv() const {
-    return connectionsCsv(connectionsOfMonth(log_.connections, shownYear_, shownMonth_));
+    return connectionsCsv(connectionsWithin(log_.connections, shownCycle_));
 }

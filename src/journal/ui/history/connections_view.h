@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/connection_log.h"
+#include "settings/billing_cycle.h"
 
 #include <QFutureWatcher>
 #include <QLocale>
@@ -23,7 +24,8 @@ public:
     // Reads the log at the native path again; the tab shows it when it is in.
     void reload(const QString& logPath, const std::optional<ConnectionRecord>& open);
     bool isReading() const;
-    void showMonth(int year, int month);
+    // Until a bill's month is chosen, every connection shows.
+    void showCycle(const BillingCycle& cycle);
     // The shown connections as CSV (the one not yet ended left out).
     QByteArray shownRowsCsv() const;
 
@@ -40,8 +42,7 @@ private:
     QString pendingPath_;
     ConnectionLog log_;
     std::optional<ConnectionRecord> open_;
-    int shownYear_ = 0;
-    int shownMonth_ = 0;
+    BillingCycle shownCycle_;
     QStandardItemModel model_;
     QTableView* table_ = nullptr;
     QLabel* status_ = nullptr;

@@ -297,7 +297,7 @@ void HistoryWindow::showMonth(int year, int month) {
              textItem(durationText(period.highSeconds)), textItem(durationText(period.lowSeconds)),
              textItem(formats.currency(double(period.costHundredths) / 100))});
     }
-    connectionsView_->showMonth(year, month);
+    connectionsView_->showCycle(cycle);
     if (year != shownYear_)
         showYear(year);
     exportButton_->setEnabled(true);
