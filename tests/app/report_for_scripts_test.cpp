@@ -1,4 +1,5 @@
 #include "fakes/qt_printers.h"
+#include "fakes/row_names.h"
 #include "journal/period_checkpoint.h"
 #include "platform/locale_formats.h"
 #include "platform/posix/two_slot_state_file.h"
@@ -234,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
         AlertCase{"NoBudgetIsAnError", "", {"--alert"}, 1, ""},
         AlertCase{"AWrongCommandLineIsAnErrorToo", "100000", {"--alert", "--bogus"}, 1, ""},
         AlertCase{"AlertWithAMonth", "100000", {"--alert", "--month", "2025-11"}, 1, ""}),
-    [](const testing::TestParamInfo<AlertCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST_F(ReportForScriptsTest, WrongDaysAndMixedRangesAreRefused) {
     for (const QStringList& arguments :

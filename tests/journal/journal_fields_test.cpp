@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"LongWordAfter", QStringLiteral("24.12.26 Montag"), DateOrder::DayMonthYear,
                  QDate()},
         DateCase{"OddSeparator", QStringLiteral("24:12:26"), DateOrder::DayMonthYear, QDate()}),
-    [](const testing::TestParamInfo<DateCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(DateOrders, TheLocalesOwnOrderComesFirst) {
     EXPECT_EQ(dateOrdersFor(german),

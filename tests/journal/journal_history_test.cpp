@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LocalePair{"SinhalaInGerman", QLocale(u"si_LK"), german},
                     LocalePair{"CapeVerdeanInUs", QLocale(u"kea_CV"), usEnglish},
                     LocalePair{"ChakmaDigits", QLocale(u"ccp_BD"), QLocale(u"ccp_BD")}),
-    [](const testing::TestParamInfo<LocalePair>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 // Every locale reads what every other one writes, the C locale's month names
 // ("25 Dec 2026") and other scripts' digits among them.
@@ -366,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArchiveNameCase{"LeadingZero", QStringLiteral("cost0595.tvc"), std::nullopt},
         ArchiveNameCase{"CurrentJournal", QStringLiteral("cost.tvc"), std::nullopt},
         ArchiveNameCase{"OtherName", QStringLiteral("notes595.tvc"), std::nullopt}),
-    [](const testing::TestParamInfo<ArchiveNameCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(JournalLocation, FollowsTheDataDirectorySettingThroughTheDrives) {
     QTemporaryDir drives;

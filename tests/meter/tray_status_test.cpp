@@ -1,4 +1,5 @@
 #include "fakes/qt_printers.h"
+#include "fakes/row_names.h"
 #include "meter/tray_status.h"
 #include "platform/locale_formats.h"
 
@@ -40,6 +41,6 @@ INSTANTIATE_TEST_SUITE_P(
         PerDayCase{"Over", 5000, 61, 10, "Budget spent"},
         PerDayCase{"NoBudgetNoLine", std::nullopt, 20, 10,
                    "Month to date 20,00\u00A0€ in 00:00:00"}),
-    [](const testing::TestParamInfo<PerDayCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "fakes/qt_printers.h"
+#include "fakes/row_names.h"
 #include "settings/billing_cycle.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                               QDate(2028, 1, 30), QDate(2028, 2, 28)},
                     CycleCase{"ThirtyDayMonthAndDay31", QDate(2026, 4, 30), 31, QDate(2026, 4, 30),
                               QDate(2026, 5, 30)}),
-    [](const testing::TestParamInfo<CycleCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(BillingCycle, CountsTheDaysElapsedAndLeftWithTodayInBoth) {
     const BillingCycle cycle = billingCycleBeginningIn(2026, 12, 15); // 15.12. to 14.1.

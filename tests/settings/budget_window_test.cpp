@@ -166,9 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      "inform <Tarvio> The daily budget"},
                     RefusedLimitCase{"MonthMinutesWithDecimals", "monthMinutesField", "1.5",
                                      "inform <Tarvio> The monthly connect time"}),
-    [](const testing::TestParamInfo<RefusedLimitCase>& row) {
-        return std::string(row.param.name);
-    });
+    testing::PrintToStringParamName());
 
 struct RefusedCase {
     const char* name;
@@ -249,6 +247,6 @@ INSTANTIATE_TEST_SUITE_P(
                     StoredCase{"BillingDayOutOfRange", "[Tarvio]\nBillingDay=32\n", {}},
                     StoredCase{"AlertsWithAWord", "[Tarvio]\nBudgetAlerts=80,much\n", {}},
                     StoredCase{"AlertsEmpty", "[Tarvio]\nBudgetAlerts=\n", {}}),
-    [](const testing::TestParamInfo<StoredCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 } // namespace

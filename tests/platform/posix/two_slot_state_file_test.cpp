@@ -1,4 +1,5 @@
 #include "fakes/qt_printers.h"
+#include "fakes/row_names.h"
 #include "fakes/sync_calls.h"
 #include "platform/posix/posix_state_file.h"
 #include "platform/posix/slot_records.h"
@@ -85,15 +86,15 @@ TEST_P(TwoSlotDamage, TheOtherSlotStillHoldsTheContentsBefore) {
     EXPECT_EQ(TwoSlotStateFile(filePath()).read(), GetParam().read);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Slots, TwoSlotDamage,
-    testing::Values(DamageCase{"NewestContents", 0, 48, QByteArray("two")},
-                    DamageCase{"NewestSequenceNumber", 0, 5, QByteArray("two")},
-                    DamageCase{"NewestLength", 0, 12, QByteArray("two")},
-                    DamageCase{"NewestChecksum", 0, 20, QByteArray("two")},
-                    DamageCase{"OlderSlot", 1, 48, QByteArray("three")},
-                    DamageCase{"PastTheRecord", 0, 200, QByteArray("three")}),
-    [](const testing::TestParamInfo<DamageCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Slots, TwoSlotDamage,
+                         testing::Values(DamageCase{"NewestContents", 0, 48, QByteArray("two")},
+                                         DamageCase{"NewestSequenceNumber", 0, 5,
+                                                    QByteArray("two")},
+                                         DamageCase{"NewestLength", 0, 12, QByteArray("two")},
+                                         DamageCase{"NewestChecksum", 0, 20, QByteArray("two")},
+                                         DamageCase{"OlderSlot", 1, 48, QByteArray("three")},
+                                         DamageCase{"PastTheRecord", 0, 200, QByteArray("three")}),
+                         testing::PrintToStringParamName());
 
 TEST_F(TwoSlotStateFileTest, AWriteAfterATornOneNeverTouchesTheSlotLeftWhole) {
     ASSERT_TRUE(file.replace("one"));
