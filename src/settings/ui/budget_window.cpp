@@ -1,11 +1,10 @@
 #include "settings/ui/budget_window.h"
 
-#include <QDialogButtonBox>
+#include "settings/ui/key_window_layout.h"
+
 #include <QFormLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 BudgetWindow::BudgetWindow(const SettingsFile& file, UserDialogs& dialogs, QWidget* parent)
     : QDialog(parent), form_(file, dialogs), budgetField_(new QLineEdit(this)),
@@ -20,9 +19,6 @@ BudgetWindow::BudgetWindow(const SettingsFile& file, UserDialogs& dialogs, QWidg
     alertPercentsField_->setObjectName(QStringLiteral("alertPercentsField"));
     dayBudgetField_->setObjectName(QStringLiteral("dayBudgetField"));
     monthMinutesField_->setObjectName(QStringLiteral("monthMinutesField"));
-    okButton_->setObjectName(QStringLiteral("okButton"));
-    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
-    okButton_->setDefault(true);
 
     auto* fields = new QFormLayout;
     fields->addRow(tr("&Monthly budget:"), budgetField_);
@@ -31,17 +27,10 @@ BudgetWindow::BudgetWindow(const SettingsFile& file, UserDialogs& dialogs, QWidg
     fields->addRow(tr("&Alerts at (% of each limit):"), alertPercentsField_);
     fields->addRow(tr("&Daily budget:"), dayBudgetField_);
     fields->addRow(tr("Monthly connect &time (minutes):"), monthMinutesField_);
-    auto* hint = new QLabel(tr("Leave a field empty to switch its warning off; the month then "
-                               "begins on the 1st and the alerts are at 80,100."),
-                            this);
-    hint->setWordWrap(true);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(okButton_, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cancelButton_, QDialogButtonBox::RejectRole);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addWidget(hint);
-    layout->addWidget(buttons);
+    layOutKeyWindow(*this, fields,
+                    tr("Leave a field empty to switch its warning off; the month then "
+                       "begins on the 1st and the alerts are at 80,100."),
+                    okButton_, cancelButton_);
 
     connect(okButton_, &QPushButton::clicked, this, &BudgetWindow::okClicked);
     connect(cancelButton_, &QPushButton::clicked, this, &BudgetWindow::reject);
