@@ -1,9 +1,9 @@
 #include "fakes/qt_printers.h"
+#include "shell_run.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -19,12 +19,6 @@ QByteArray fixture(const QString& name) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-struct ProgramRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 class ConnectionsReportTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -34,24 +28,8 @@ protected:
     QString logPath() const { return home.filePath("state/tarvio/connections.log"); }
 
     ProgramRun run(const QStringList& arguments) const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath("config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath("data"));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), home.filePath("state"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.start(QStringLiteral(TARVIO_PROGRAM), QStringList{"report"} + arguments);
-        ProgramRun result;
-        if (!program.waitForFinished(30000))
-            return result;
-        result.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-        result.out = program.readAllStandardOutput();
-        result.err = program.readAllStandardError();
-        return result;
+        return runProgram(shellEnvironment(home, QStringLiteral("de_DE.UTF-8")),
+                          QStringList{"report"} + arguments);
     }
 
     QTemporaryDir home;

@@ -2,11 +2,11 @@
 #include "fakes/qt_printers.h"
 #include "platform/posix/single_instance.h"
 #include "settings/settings_file.h"
+#include "shell_run.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -19,12 +19,6 @@ QByteArray fixture(const QString& name) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-struct ProgramRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 class CommandLineTest : public testing::Test {
 protected:
     void SetUp() override { useDataDirectory(QStringLiteral(TARVIO_FIXTURES "/")); }
@@ -36,24 +30,10 @@ protected:
 
     ProgramRun run(const QStringList& arguments,
                    const QString& locale = QStringLiteral("de_DE.UTF-8")) const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        QProcessEnvironment env = shellEnvironment(home, locale);
+        // Without a display, even a platform asked for by name must not be needed.
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("LC_ALL"), locale);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath("config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath("data"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDirectory());
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.start(QStringLiteral(TARVIO_PROGRAM), arguments);
-        ProgramRun result;
-        if (!program.waitForFinished(30000))
-            return result;
-        result.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-        result.out = program.readAllStandardOutput();
-        result.err = program.readAllStandardError();
-        return result;
+        return runProgram(env, arguments);
     }
 
     QString runtimeDirectory() const { return home.path(); }

@@ -4,13 +4,13 @@
 #include "platform/locale_formats.h"
 #include "platform/posix/two_slot_state_file.h"
 #include "settings/settings_file.h"
+#include "shell_run.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -22,12 +22,6 @@ namespace {
 
 const QLocale german(QLocale::German, QLocale::Germany);
 const QDate today = QDate::currentDate();
-
-struct ProgramRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
 
 // "24.12.26\t23:59:59\t01:00:00\t00:00:00\t13,44 €"
 QByteArray journalLine(const QDate& day, const char* high, const char* cost) {
@@ -70,24 +64,8 @@ protected:
     }
 
     ProgramRun run(const QStringList& arguments) const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), home.filePath(QStringLiteral("state")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.start(QStringLiteral(TARVIO_PROGRAM), QStringList{"report"} + arguments);
-        ProgramRun result;
-        if (!program.waitForFinished(30000))
-            return result;
-        result.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-        result.out = program.readAllStandardOutput();
-        result.err = program.readAllStandardError();
-        return result;
+        return runProgram(shellEnvironment(home, QStringLiteral("de_DE.UTF-8")),
+                          QStringList{"report"} + arguments);
     }
     QJsonObject json(const QStringList& arguments) const {
         const ProgramRun result = run(arguments + QStringList{"--json"});
