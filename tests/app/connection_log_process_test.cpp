@@ -1,13 +1,10 @@
 #include "fakes/qt_printers.h"
 #include "journal/connection_log.h"
+#include "metered_program_fixture.h"
 #include "platform/posix/line_holder.h"
-#include "platform/posix/two_slot_state_file.h"
 #include "platform/x11/x11_test_client.h"
-#include "program_fixture.h"
 
 #include <csignal>
-#include <fcntl.h>
-#include <stdlib.h>
 
 // The connection log of the real program: a pseudo-terminal as its port held
 // by a dialler and a client window open, so each counted tick takes its real
@@ -19,21 +16,12 @@ constexpr xcb_keysym_t keyS = 's';
 constexpr xcb_keysym_t keyReturn = 0xff0d;
 constexpr int tickMs = 5000;
 
-class ConnectionLogProcessTest : public ProgramFixture {
+class ConnectionLogProcessTest : public MeteredProgramFixture {
 protected:
     void SetUp() override {
-        ProgramFixture::SetUp();
+        MeteredProgramFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        ASSERT_GE(master, 0);
-        ASSERT_EQ(grantpt(master), 0);
-        ASSERT_EQ(unlockpt(master), 0);
-        const QString port = QString::fromLocal8Bit(ptsname(master));
-        ASSERT_TRUE(QDir(home.path()).mkpath("journal"));
-        SettingsFile ini(iniPath());
-        ASSERT_TRUE(ini.write(settingsSection, "ComPort", port));
-        ASSERT_TRUE(ini.write(settingsSection, "File", home.filePath("journal") + '/'));
 
         keyboard = std::make_unique<XTestDriver>(server.display());
         ASSERT_TRUE(keyboard->connected());
@@ -45,17 +33,6 @@ protected:
         dialler = std::make_unique<LineHolder>(port);
         ASSERT_TRUE(dialler->holding());
     }
-    void TearDown() override {
-        for (QProcess* program : {&first, &second}) {
-            if (program->state() != QProcess::NotRunning) {
-                program->kill();
-                program->waitForFinished(5000);
-            }
-        }
-        if (master >= 0)
-            close(master);
-    }
-
     QString logPath() const { return home.filePath("state/tarvio/connections.log"); }
     QList<ConnectionRecord> logged() const {
         QFile file(logPath());
@@ -64,10 +41,6 @@ protected:
         const ConnectionLog log = parseConnectionLog(file.readAll());
         EXPECT_TRUE(log.unreadableLines.isEmpty());
         return log.connections;
-    }
-    // The newest checkpoint the program wrote, as its next start reads it.
-    QByteArray checkpointBytes() const {
-        return TwoSlotStateFile(checkpointPath()).read().value_or(QByteArray());
     }
 
     void start(QProcess& program) {
@@ -92,14 +65,7 @@ protected:
             ASSERT_TRUE(eventually([&] { return checkpointBytes() != before; }, tickMs + 1500));
         }
     }
-    bool endsWithin(QProcess& program, int timeoutMs) {
-        return program.waitForFinished(timeoutMs) && program.exitStatus() == QProcess::NormalExit &&
-               program.exitCode() == 0;
-    }
 
-    QProcess first;
-    QProcess second;
-    int master = -1;
     std::unique_ptr<XTestDriver> keyboard;
     std::unique_ptr<X11TestClient> client;
     std::unique_ptr<LineHolder> dialler;

@@ -2,16 +2,13 @@
 #include "fakes/row_names.h"
 #include "journal/cost_journal.h"
 #include "journal/period_checkpoint.h"
+#include "metered_program_fixture.h"
 #include "platform/locale_formats.h"
 #include "platform/posix/line_holder.h"
-#include "platform/posix/two_slot_state_file.h"
 #include "platform/x11/x11_test_client.h"
-#include "program_fixture.h"
 #include "settings/date_serial.h"
 
 #include <csignal>
-#include <fcntl.h>
-#include <stdlib.h>
 
 // A metered period survives every way the program can end: killed, ended by
 // a signal, or left without its display. The program runs for real, with a
@@ -51,34 +48,8 @@ qint64 secondsOf(const QString& duration) {
     return parts[0].toLongLong() * 3600 + parts[1].toLongLong() * 60 + parts[2].toLongLong();
 }
 
-class CrashSafetyTest : public ProgramFixture {
+class CrashSafetyTest : public MeteredProgramFixture {
 protected:
-    void SetUp() override {
-        ProgramFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        ASSERT_GE(master, 0);
-        ASSERT_EQ(grantpt(master), 0);
-        ASSERT_EQ(unlockpt(master), 0);
-        port = QString::fromLocal8Bit(ptsname(master));
-        ASSERT_TRUE(QDir(home.path()).mkpath("journal"));
-        SettingsFile ini(iniPath());
-        ASSERT_TRUE(ini.write(settingsSection, "ComPort", port));
-        ASSERT_TRUE(ini.write(settingsSection, "File", journalFolder()));
-    }
-    void TearDown() override {
-        for (QProcess* program : {&first, &second}) {
-            if (program->state() != QProcess::NotRunning) {
-                program->kill();
-                program->waitForFinished(5000);
-            }
-        }
-        if (master >= 0)
-            close(master);
-    }
-
-    QString journalFolder() const { return home.filePath("journal") + '/'; }
     QString journalPath() const { return journalFolder() + "cost.tvc"; }
 
     // A window of the client program in extended mode, and the line held.
@@ -112,11 +83,6 @@ protected:
         ASSERT_TRUE(counted) << "no tick was counted";
     }
 
-    // The newest checkpoint the program wrote, as its next start reads it.
-    QByteArray checkpointBytes() const {
-        return TwoSlotStateFile(checkpointPath()).read().value_or(QByteArray());
-    }
-
     static QStringList linesOf(const QString& path) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -139,21 +105,12 @@ protected:
         return LocaleFormats(usEnglish).currency(dollars * 1.68);
     }
 
-    bool endsWithin(QProcess& program, int timeoutMs) {
-        return program.waitForFinished(timeoutMs) && program.exitStatus() == QProcess::NormalExit &&
-               program.exitCode() == 0;
-    }
-
     void dismissRecoveryBox(XTestDriver& keyboard, xcb_window_t box) {
         keyboard.focus(box);
         QThread::msleep(100);
         keyboard.press(keyReturn);
     }
 
-    QProcess first;
-    QProcess second;
-    int master = -1;
-    QString port;
     std::unique_ptr<X11TestClient> client;
     std::unique_ptr<LineHolder> dialler;
     std::optional<xcb_window_t> mainWindow;
