@@ -15,6 +15,7 @@
 // floor.
 
 #include "platform/x11/xvfb_server.h"
+#include "resident_memory.h"
 #include "x11_bench_desktop.h"
 
 #include <QByteArray>
@@ -99,16 +100,6 @@ std::optional<uint64_t> cpuNanoseconds(pid_t pid) {
             total += schedstat.readAll().split(' ').value(0).toULongLong();
     }
     return total;
-}
-
-double residentMegabytes(pid_t pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
 }
 
 QByteArray contentsOf(const QString& path) {

@@ -5,6 +5,7 @@
 // gives the program an info.ini that names a serial port that is there.
 
 #include "platform/x11/xvfb_server.h"
+#include "resident_memory.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -123,16 +124,6 @@ private:
     bool ready_ = false;
     std::vector<std::string> folders_;
 };
-
-double residentMegabytes(pid_t pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
 
 const std::vector<std::string> program{TARVIO_PROGRAM};
 
