@@ -27,25 +27,6 @@ double amountValue(qint64 hundredths) {
     return double(hundredths) / 100;
 }
 
-QString padded(const QString& text, qsizetype width, bool right) {
-    return right ? text.rightJustified(width) : text.leftJustified(width);
-}
-
-QString tableText(const QList<QStringList>& table) {
-    QList<qsizetype> widths(table.front().size(), 0);
-    for (const QStringList& row : table)
-        for (qsizetype i = 0; i < row.size(); ++i)
-            widths[i] = std::max(widths[i], row[i].size());
-    QString text;
-    for (const QStringList& row : table) {
-        QStringList cells;
-        for (qsizetype i = 0; i < row.size(); ++i)
-            cells.append(padded(row[i], widths[i], i >= 2 && i <= 5));
-        text += cells.join(QStringLiteral("  ")).trimmed() + u'\n';
-    }
-    return text;
-}
-
 } // namespace
 
 qint64 costHundredthsOf(const ConnectionRecord& connection) {
@@ -152,15 +133,11 @@ QString connectionReportText(const ConnectionReport& report, const QLocale& loca
                   durationText(report.highSeconds + report.lowSeconds),
                   durationText(report.highSeconds), durationText(report.lowSeconds),
                   money(report.costHundredths), QString()});
-    QString text = tableText(table);
-    if (!report.unreadableLines.isEmpty()) {
-        const qsizetype count = report.unreadableLines.size();
-        text += count == 1 ? QStringLiteral("\n1 line could not be read:\n")
-                           : QStringLiteral("\n%1 lines could not be read:\n").arg(count);
-        for (const ConnectionLogLine& line : report.unreadableLines)
-            text += QStringLiteral("  ") + connectionLogLineText(line) + u'\n';
-    }
-    return text;
+    QStringList unreadable;
+    for (const ConnectionLogLine& line : report.unreadableLines)
+        unreadable.append(connectionLogLineText(line));
+    return tableText(table, {false, false, true, true, true, true, false}) +
+           unreadableLinesText(unreadable);
 }
 
 QString connectionLogLineText(const ConnectionLogLine& line) {

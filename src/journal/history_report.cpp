@@ -78,14 +78,6 @@ QString csvField(const QString& field) {
     return u'"' + quoted + u'"';
 }
 
-QString paddedRight(const QString& text, qsizetype width) {
-    return text.leftJustified(width);
-}
-
-QString paddedLeft(const QString& text, qsizetype width) {
-    return text.rightJustified(width);
-}
-
 QStringList totalsFields(const QString& key, const CostTotals& totals) {
     return {key,
             plainAmount(totals.costHundredths),
@@ -302,18 +294,7 @@ QString reportText(const Report& report, const QLocale& locale) {
     }
     addRow(QStringLiteral("Total"), total);
 
-    QList<qsizetype> widths(table.front().size(), 0);
-    for (const QStringList& row : table) {
-        for (qsizetype i = 0; i < row.size(); ++i)
-            widths[i] = std::max(widths[i], row[i].size());
-    }
-    QString text;
-    for (const QStringList& row : table) {
-        QStringList cells{paddedRight(row[0], widths[0])};
-        for (qsizetype i = 1; i < row.size(); ++i)
-            cells.append(paddedLeft(row[i], widths[i]));
-        text += cells.join(QStringLiteral("  ")) + u'\n';
-    }
+    QString text = tableText(table, {false, true, true, true, true, true});
     if (report.cycleToDate) {
         const CycleSummary& summary = *report.cycleToDate;
         text += QStringLiteral("\n%1 so far (%2 of %3 days): %4, forecast %5")
@@ -327,14 +308,10 @@ QString reportText(const Report& report, const QLocale& locale) {
             text += QStringLiteral("; budget %1").arg(money(*report.budgetHundredths));
         text += u'\n';
     }
-    if (!report.unreadableLines.isEmpty()) {
-        const qsizetype count = report.unreadableLines.size();
-        text += count == 1 ? QStringLiteral("\n1 line could not be read:\n")
-                           : QStringLiteral("\n%1 lines could not be read:\n").arg(count);
-        for (const UnreadableLine& line : report.unreadableLines)
-            text += QStringLiteral("  ") + unreadableLineText(line) + u'\n';
-    }
-    return text;
+    QStringList unreadable;
+    for (const UnreadableLine& line : report.unreadableLines)
+        unreadable.append(unreadableLineText(line));
+    return text + unreadableLinesText(unreadable);
 }
 
 QString unreadableLineText(const UnreadableLine& line) {
@@ -344,6 +321,36 @@ QString unreadableLineText(const UnreadableLine& line) {
         .arg(line.fileName)
         .arg(line.lineNumber)
         .arg(line.reason);
+}
+
+QString tableText(const QList<QStringList>& table, const QList<bool>& rightAligned) {
+    QList<qsizetype> widths(table.front().size(), 0);
+    for (const QStringList& row : table)
+        for (qsizetype i = 0; i < row.size(); ++i)
+            widths[i] = std::max(widths[i], row[i].size());
+    QString text;
+    for (const QStringList& row : table) {
+        QStringList cells;
+        for (qsizetype i = 0; i < row.size(); ++i)
+            cells.append(rightAligned.value(i) ? row[i].rightJustified(widths[i])
+                                               : row[i].leftJustified(widths[i]));
+        QString line = cells.join(QStringLiteral("  "));
+        while (!line.isEmpty() && line.back().isSpace())
+            line.chop(1);
+        text += line + u'\n';
+    }
+    return text;
+}
+
+QString unreadableLinesText(const QStringList& lineTexts) {
+    if (lineTexts.isEmpty())
+        return QString();
+    QString text = lineTexts.size() == 1
+                       ? QStringLiteral("\n1 line could not be read:\n")
+                       : QStringLiteral("\n%1 lines could not be read:\n").arg(lineTexts.size());
+    for (const QString& line : lineTexts)
+        text += QStringLiteral("  ") + line + u'\n';
+    return text;
 }
 
 QByteArray daysCsv(const QList<DayTotals>& days) {

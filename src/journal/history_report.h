@@ -68,6 +68,11 @@ QString plainAmount(qint64 hundredths);
 // Comma-separated text (RFC 4180): a field with a comma, a quote or a line
 // break is quoted, lines end in CR LF.
 QByteArray csvText(const QList<QStringList>& rows);
+// Rows as columns padded to their widest cell, two spaces apart, without
+// trailing blanks; the columns `rightAligned` names line up on the right.
+QString tableText(const QList<QStringList>& table, const QList<bool>& rightAligned);
+// "\n2 lines could not be read:\n" and each of the lines' texts indented.
+QString unreadableLinesText(const QStringList& lineTexts);
 
 // Header "period,cost,connect_time,high_time,low_time,periods", one line per row.
 QByteArray reportCsv(const Report& report);
