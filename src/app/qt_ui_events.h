@@ -14,15 +14,23 @@
 // walk. Reading the clock costs no system call.
 class QtUiEvents : public UiEvents {
 public:
+    using Clock = std::chrono::steady_clock;
+    using Now = Clock::time_point (*)();
+    static constexpr std::chrono::milliseconds turnInterval{1};
+
+    explicit QtUiEvents(Now now = &Clock::now) : now_(now) {}
+
     void processPending() override {
-        if (Clock::now() - lastTurn_ < turnInterval)
+        if (now_() - lastTurn_ < turnInterval)
             return;
         QCoreApplication::processEvents();
-        lastTurn_ = Clock::now();
+        lastTurn_ = now_();
     }
+    // Without this the first window of every walk would turn the loop that
+    // has just run the tick, for nothing.
+    void walkStarts() override { lastTurn_ = now_(); }
 
 private:
-    using Clock = std::chrono::steady_clock;
-    static constexpr std::chrono::milliseconds turnInterval{1};
+    Now now_;
     Clock::time_point lastTurn_{};
 };

@@ -22,6 +22,7 @@ JudgedWindow judgedWindowOf(const TopLevelWindow& window, const QHash<WindowId, 
 
 void walkTopLevelWindows(DesktopWindows& desktop, UiEvents& events, const JudgeWindow& judge,
                          const KeepWalking& keepWalking) {
+    events.walkStarts();
     const QList<TopLevelWindow> windows = desktop.topLevelWindows();
     // Only owned windows (dialogs, a few at most) look titles up by window.
     std::optional<QHash<WindowId, QString>> titles;
