@@ -13,6 +13,11 @@
 // TARVIO_BENCH_TICKS (6) set how many rounds and ticks a case gets.
 // `xprop -root`, one small X client's whole life, stands beside them as a
 // floor.
+//
+// ProgramTickSideBySide runs the same programs at once instead, each on an X
+// server, a line and a home of its own, beside bench_ticking_window, a plain
+// Qt window that only sets the three figures and syncs one write a tick: on a
+// machine whose load moves, these ratios are the ones to quote.
 
 #include "platform/x11/xvfb_server.h"
 #include "resident_memory.h"
@@ -22,8 +27,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -325,6 +332,85 @@ void ProgramTick(benchmark::State& run, const Program& program, const Case& test
     run.SetLabel(program.name);
 }
 
+// Every program at once, each with a desktop, a line and a home of its own,
+// so that the machine's load, which moves by half from minute to minute on a
+// shared machine, falls on all of them alike. Each program's CPU is read just
+// after one of its ticks and again just after a tick some minutes later; the
+// ticks between are told by the time, five seconds each. The time column is
+// the first program's figure; the others are counters, as are their ratios to
+// the first.
+struct SideBySideProgram {
+    std::unique_ptr<BenchDesktop> desktop;
+    std::unique_ptr<LineHeldBy> line;
+    std::unique_ptr<RunningProgram> running;
+    std::optional<uint64_t> cpuBefore;
+    std::chrono::steady_clock::time_point timeBefore;
+};
+
+void ProgramTickSideBySide(benchmark::State& run, const std::vector<Program>& programs,
+                           const Case& tested) {
+    std::vector<SideBySideProgram> side(programs.size());
+    for (size_t i = 0; i < programs.size(); ++i) {
+        side[i].desktop = BenchDesktop::own(tested.windowManager);
+        if (!side[i].desktop->problem().empty()) {
+            run.SkipWithError(side[i].desktop->problem().c_str());
+            return;
+        }
+        side[i].desktop->holdWindows(tested.windows, tested.clientEvery);
+        side[i].line = std::make_unique<LineHeldBy>(tested.holding);
+        if (!side[i].line->held()) {
+            run.SkipWithError("no pseudo-terminal");
+            return;
+        }
+    }
+    const int ticks = environmentNumber("TARVIO_BENCH_TICKS", 6);
+    for (auto _ : run) {
+        for (size_t i = 0; i < programs.size(); ++i) {
+            side[i].running = std::make_unique<RunningProgram>(programs[i], *side[i].desktop,
+                                                               side[i].line->port());
+            Keyboard keyboard(side[i].desktop->client());
+            if (!side[i].running->window() || !side[i].running->startMetering(keyboard)) {
+                run.SkipWithError(("no tick was counted by " + programs[i].name).c_str());
+                return;
+            }
+        }
+        for (SideBySideProgram& program : side) {
+            if (!program.running->nextTick()) {
+                run.SkipWithError("a program stopped ticking");
+                return;
+            }
+            program.cpuBefore = cpuNanoseconds(program.running->pid());
+            program.timeBefore = std::chrono::steady_clock::now();
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(5 * ticks) - 2500ms);
+        std::vector<double> perTick;
+        for (SideBySideProgram& program : side) {
+            if (!program.running->nextTick()) {
+                run.SkipWithError("a program stopped ticking");
+                return;
+            }
+            const std::optional<uint64_t> after = cpuNanoseconds(program.running->pid());
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - program.timeBefore)
+                    .count();
+            const double counted = std::max(1.0, std::round(seconds / 5));
+            if (!program.cpuBefore || !after) {
+                run.SkipWithError("a program ended");
+                return;
+            }
+            perTick.push_back(double(*after - *program.cpuBefore) / 1e9 / counted);
+        }
+        run.SetIterationTime(perTick[0]);
+        for (size_t i = 0; i < programs.size(); ++i) {
+            run.counters[programs[i].name + "_ms"] = perTick[i] * 1000;
+            if (i > 0)
+                run.counters[programs[i].name + "_ratio"] = perTick[i] / perTick[0];
+        }
+        for (SideBySideProgram& program : side)
+            program.running.reset();
+    }
+}
+
 // One small X client from exec to exit: connecting, one round trip, printing.
 void XpropRoot(benchmark::State& run) {
     BenchDesktop& desktop = BenchDesktop::of(WindowManager::None);
@@ -363,6 +449,14 @@ const char* holdingName(Holding holding) {
     return holding == Holding::Lock ? "lock" : "open";
 }
 
+std::string caseName(const Case& tested) {
+    return std::string(windowManagerName(tested.windowManager)) + "/" +
+           std::to_string(tested.windows) + "windows/" +
+           (tested.clientEvery ? std::to_string(tested.windows / tested.clientEvery)
+                               : std::string("2")) +
+           "clients/" + holdingName(tested.holding);
+}
+
 // Rounds outside, programs inside: the programs of one case run in turn, so
 // that a change in the machine's load falls on all of them alike.
 bool registerAll() {
@@ -377,18 +471,27 @@ bool registerAll() {
     for (int round = 1; round <= rounds; ++round) {
         for (const Case& tested : cases) {
             for (const Program& program : programs) {
-                const std::string name =
-                    "ProgramTick/" + std::string(windowManagerName(tested.windowManager)) + "/" +
-                    std::to_string(tested.windows) + "windows/" +
-                    (tested.clientEvery ? std::to_string(tested.windows / tested.clientEvery)
-                                        : std::string("2")) +
-                    "clients/" + holdingName(tested.holding) + "/" + program.name + "/round" +
-                    std::to_string(round);
+                const std::string name = "ProgramTick/" + caseName(tested) + "/" + program.name +
+                                         "/round" + std::to_string(round);
                 benchmark::RegisterBenchmark(name.c_str(), ProgramTick, program, tested)
                     ->Iterations(1)
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond);
             }
+        }
+    }
+    // Side by side: every program at once, each on a desktop of its own,
+    // with the least a window showing the figures can do as a floor.
+    std::vector<Program> sideBySide = programs;
+    sideBySide.push_back(Program{"floor", TICKING_WINDOW_PROGRAM});
+    for (int round = 1; round <= rounds; ++round) {
+        for (const Case& tested : cases) {
+            const std::string name =
+                "ProgramTickSideBySide/" + caseName(tested) + "/round" + std::to_string(round);
+            benchmark::RegisterBenchmark(name.c_str(), ProgramTickSideBySide, sideBySide, tested)
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
         }
     }
     benchmark::RegisterBenchmark("XpropRoot", XpropRoot)

@@ -19,6 +19,11 @@ public:
         return *desktop;
     }
 
+    // A desktop of its own, for programs measured side by side.
+    static std::unique_ptr<BenchDesktop> own(WindowManager windowManager) {
+        return std::unique_ptr<BenchDesktop>(new BenchDesktop(windowManager));
+    }
+
     // Empty when the server and its window manager are ready.
     const std::string& problem() const { return problem_; }
     const QByteArray& display() const { return server_.display(); }
