@@ -50,7 +50,7 @@ void keepPeriodInCheckpoint(ProgramWindows& windows, CheckpointKeeper& keeper,
         });
     };
     const auto keep = [&meter, &keeper, &clock, tellOnce] {
-        keeper.keep(meterCheckpoint(meter, clock.now()));
+        keeper.keep(meterCheckpoint(meter, clock));
         tellOnce();
     };
     meter.journal.beforeAppend = [record = checkpointEachAppend(keeper, meter, clock),
@@ -65,7 +65,7 @@ void keepPeriodInCheckpoint(ProgramWindows& windows, CheckpointKeeper& keeper,
     QObject::connect(&window, &MainWindow::programEnded, &window,
                      [&meter, &keeper, &clock](bool costsLeftOpen) {
                          if (costsLeftOpen)
-                             keeper.keep(meterCheckpoint(meter, clock.now()));
+                             keeper.keep(meterCheckpoint(meter, clock));
                          else
                              keeper.discard();
                      });

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QThread>
+#include <utility>
 
 TrayAndAlerts::TrayAndAlerts(ProgramWindows& windows, StateFile& alertMemory,
                              TrayAndAlertsSetup setup)
@@ -102,7 +103,7 @@ void TrayAndAlerts::trayHostsChanged() {
 void TrayAndAlerts::connectMainWindow() {
     // After a tick the period has changed first, so the month to date is up
     // to date when the connection is looked at.
-    connect(&window_, &MainWindow::periodChanged, this, &TrayAndAlerts::figuresChanged);
+    connect(&window_, &MainWindow::periodChanged, this, &TrayAndAlerts::periodChanged);
     connect(&window_, &MainWindow::tickDone, this, &TrayAndAlerts::tickDone);
     connect(&window_, &MainWindow::meteringChanged, this, &TrayAndAlerts::refreshTray);
     connect(&window_, &MainWindow::programEnded, this, [this] {
@@ -122,29 +123,37 @@ void TrayAndAlerts::readJournals(std::shared_ptr<MonthToDateSource> journals) {
     connect(reader_, &QThread::finished, this, [this, total] {
         reader_->deleteLater();
         watch_.journalsRead(*total);
-        figuresChanged();
+        figuresChanged(today());
         emit journalsRead();
     });
     reader_->start(QThread::LowPriority);
 }
 
+void TrayAndAlerts::periodChanged() {
+    dayOfChange_ = today();
+    figuresChanged(dayOfChange_);
+}
+
+// The main window tells the period changed just before a tick ends.
 void TrayAndAlerts::tickDone() {
     const qint64 counted = windows_.meter().totalConnectSeconds - lastTotalSeconds_;
     lastTotalSeconds_ = windows_.meter().totalConnectSeconds;
-    if (const std::optional<Alert> alert = watch_.afterTick(counted, budget_, today()))
+    const QDate changed = std::exchange(dayOfChange_, QDate());
+    const QDate day = changed.isValid() ? changed : today();
+    if (const std::optional<Alert> alert = watch_.afterTick(counted, budget_, day))
         notifyAll({*alert});
 }
 
-void TrayAndAlerts::figuresChanged() {
-    notifyAll(watch_.afterChange(windows_.meter(), windows_.settings(), budget_, today()));
-    refreshTray();
+void TrayAndAlerts::figuresChanged(const QDate& day) {
+    notifyAll(watch_.afterChange(windows_.meter(), windows_.settings(), budget_, day));
+    refreshTrayFor(day);
 }
 
 void TrayAndAlerts::budgetChanged(const BudgetSettings& budget) {
     budget_ = budget;
     // The journals' days read at start span every cycle that may hold today.
     watch_.setBillingDay(budget_.billingDay);
-    figuresChanged();
+    figuresChanged(today());
 }
 
 void TrayAndAlerts::showOrHideMainWindow() {
@@ -164,6 +173,11 @@ void TrayAndAlerts::notifyAll(const QList<Alert>& alerts) {
 }
 
 void TrayAndAlerts::refreshTray() {
+    if (tray_)
+        refreshTrayFor(today());
+}
+
+void TrayAndAlerts::refreshTrayFor(const QDate& day) {
     if (!tray_)
         return;
     const ProgramWindows& hub = windows_;
@@ -172,7 +186,6 @@ void TrayAndAlerts::refreshTray() {
     figures.state = meteringStateOf(window_.isMetering(), window_.isPaused());
     figures.openPeriodCostText = hub.meter().totalCostText;
     figures.openPeriodSeconds = openPeriodOf(hub.meter(), hub.settings()).seconds;
-    const QDate day = today();
     const MonthFigures month = watch_.monthToDate().figures(day);
     figures.monthToDate = month.monthToDate();
     figures.monthToDateSeconds = month.connectSeconds;

@@ -66,12 +66,14 @@ private:
     void trayHostsChanged();
     void connectMainWindow();
     void readJournals(std::shared_ptr<MonthToDateSource> journals);
+    void periodChanged();
     void tickDone();
-    void figuresChanged();
+    void figuresChanged(const QDate& day);
     void budgetChanged(const BudgetSettings& budget);
     void showOrHideMainWindow();
     void notifyAll(const QList<Alert>& alerts);
     void refreshTray();
+    void refreshTrayFor(const QDate& day);
     QDate today() const;
 
     ProgramWindows& windows_;
@@ -91,6 +93,9 @@ private:
     bool programEnded_ = false;
     DbusDesktopNotifications notifications_;
     qint64 lastTotalSeconds_ = 0;
+    // Read when the period changed: a tick's end comes straight after, and a
+    // read of the local time costs a look at the time zone file.
+    QDate dayOfChange_;
     QPointer<QThread> reader_;
     std::function<QStringList()> warnings_;
 };

@@ -5,6 +5,9 @@
 
 #include <QCryptographicHash>
 #include <QMap>
+#include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -13,25 +16,96 @@ const QByteArray digestKey = QByteArrayLiteral("sha256");
 const QByteArray waitingLineKey = QByteArrayLiteral("waitingLine");
 const Qt::DateFormat tickFormat = Qt::ISODateWithMs;
 
+void appendDigits(QByteArray& to, int value, int width) {
+    char digits[4];
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        digits[i] = char('0' + value % 10);
+    to.append(digits, width);
+}
+
+// The tick as QDateTime::toString(Qt::ISODateWithMs) writes it, without its
+// formatting machinery for the local times of a plain four-digit year: that
+// is a local time from the clock.
+QByteArray tickText(const QDateTime& tick) {
+    const QDate date = tick.date();
+    const QTime time = tick.time();
+    if (tick.timeSpec() != Qt::LocalTime || !date.isValid() || !time.isValid() || date.year() < 0 ||
+        date.year() > 9999)
+        return tick.toString(tickFormat).toLatin1();
+    QByteArray text;
+    text.reserve(23);
+    appendDigits(text, date.year(), 4);
+    text += '-';
+    appendDigits(text, date.month(), 2);
+    text += '-';
+    appendDigits(text, date.day(), 2);
+    text += 'T';
+    appendDigits(text, time.hour(), 2);
+    text += ':';
+    appendDigits(text, time.minute(), 2);
+    text += ':';
+    appendDigits(text, time.second(), 2);
+    text += '.';
+    appendDigits(text, time.msec(), 3);
+    return text;
+}
+
 QByteArray digestOf(const QByteArray& text) {
     return QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex();
 }
 
+// What QByteArray::toPercentEncoding leaves as it is.
+bool unreserved(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
+// A checkpoint is written at every counted tick: its text is put together in
+// one buffer, without a string made for each value on the way.
 class Writer {
 public:
     explicit Writer(qsizetype expectedSize) {
         text_.reserve(expectedSize);
-        text_ += checkpointFormatLine + '\n';
+        text_ += checkpointFormatLine;
+        text_ += '\n';
     }
-    void add(const QByteArray& key, const QByteArray& value) {
-        text_ += key + ' ' + value.toPercentEncoding() + '\n';
+    // The value percent-encoded as QByteArray::toPercentEncoding does it,
+    // written straight into room made for the longest it can come to.
+    void add(QByteArrayView key, QByteArrayView value) {
+        static constexpr char hex[] = "0123456789ABCDEF";
+        const qsizetype start = text_.size();
+        text_.resize(start + key.size() + 2 + 3 * value.size());
+        char* out = text_.data() + start;
+        out = std::copy(key.begin(), key.end(), out);
+        *out++ = ' ';
+        for (const char c : value) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (unreserved(c)) {
+                *out++ = c;
+            } else {
+                *out++ = '%';
+                *out++ = hex[byte >> 4];
+                *out++ = hex[byte & 15];
+            }
+        }
+        *out++ = '\n';
+        text_.truncate(out - text_.constData());
     }
-    void add(const QByteArray& key, const QString& value) { add(key, value.toUtf8()); }
-    void add(const QByteArray& key, qint64 value) { add(key, QByteArray::number(value)); }
+    void add(QByteArrayView key, const QByteArray& value) { add(key, QByteArrayView(value)); }
+    void add(QByteArrayView key, const QString& value) { add(key, value.toUtf8()); }
+    void add(QByteArrayView key, qint64 value) {
+        char digits[24];
+        const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), value);
+        add(key, QByteArrayView(digits, end - digits));
+    }
     // Seventeen digits give back the very same double.
-    void add(const QByteArray& key, double value) { add(key, QByteArray::number(value, 'g', 17)); }
+    void add(QByteArrayView key, double value) { add(key, QByteArray::number(value, 'g', 17)); }
     QByteArray finish() {
-        text_ += digestKey + ' ' + digestOf(text_) + '\n';
+        const QByteArray digest = digestOf(text_);
+        text_ += digestKey;
+        text_ += ' ';
+        text_ += digest;
+        text_ += '\n';
         return text_;
     }
 
@@ -189,9 +263,9 @@ bool readPendingAppend(Reader& reader, std::optional<PendingAppend>& into) {
 } // namespace
 
 QByteArray checkpointText(const PeriodCheckpoint& checkpoint) {
-    Writer writer(512);
+    Writer writer(2048);
     const PeriodCounters& counters = checkpoint.counters;
-    writer.add("tick", checkpoint.tickTime.toString(tickFormat));
+    writer.add("tick", tickText(checkpoint.tickTime));
     writer.add("lastRun", checkpoint.lastRun);
     writer.add("journalDate", checkpoint.journalDate);
     writer.add("journalMonth", qint64(checkpoint.journalMonth));

@@ -24,10 +24,15 @@ PeriodCheckpoint meterCheckpoint(const MeterState& state, const QDateTime& now) 
     return checkpoint;
 }
 
+PeriodCheckpoint meterCheckpoint(const MeterState& state, const Clock& clock) {
+    return meterCheckpoint(state,
+                           state.lastCountedTick.isValid() ? state.lastCountedTick : clock.now());
+}
+
 BeforeAppend checkpointEachAppend(CheckpointKeeper& keeper, const MeterState& state,
                                   const Clock& clock) {
     return [&keeper, &state, &clock](const PendingAppend& pending) {
-        PeriodCheckpoint checkpoint = meterCheckpoint(state, clock.now());
+        PeriodCheckpoint checkpoint = meterCheckpoint(state, clock);
         checkpoint.pendingAppend = pending;
         keeper.keep(checkpoint);
     };

@@ -9,11 +9,7 @@ namespace {
 
 constexpr qint64 secondsPerDay = 24 * 60 * 60;
 
-// One piece of a Qt time format: a run of one field letter, or literal text.
-struct FormatPiece {
-    QChar field; // null for literal text
-    QString text;
-};
+using FormatPiece = LocaleFormats::FormatPiece;
 
 bool isFieldLetter(QChar c) {
     return QStringView(u"hHmszt").contains(c);
@@ -130,42 +126,45 @@ LocaleFormats::LocaleFormats(const QLocale& locale)
     : locale_(locale), grouped_(locale), ungrouped_(locale) {
     grouped_.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     ungrouped_.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    QList<FormatPiece> pieces = splitTimeFormat(locale_.timeFormat(QLocale::LongFormat));
+    dropField(pieces, u't');
+    clockFormat_ = joinTimeFormat(pieces);
+    twelveHour_ = std::any_of(pieces.cbegin(), pieces.cend(),
+                              [](const FormatPiece& piece) { return piece.field == u'a'; });
+    dropField(pieces, u'a');
+    countedPieces_ = pieces;
+    currencySymbol_ = grouped_.currencySymbol();
+}
+
+// The counted format with the hours as literal text; padded, they keep the
+// width of the locale's hour field (two digits in a 12-hour format).
+QString LocaleFormats::hoursFormat(QList<FormatPiece> pieces, const QString& hours,
+                                   bool padded) const {
+    for (FormatPiece& piece : pieces) {
+        if (piece.field != u'h' && piece.field != u'H')
+            continue;
+        const int width = !padded       ? 0
+                          : twelveHour_ ? 2
+                                        : int(std::min<qsizetype>(piece.text.size(), 2));
+        piece = FormatPiece{QChar(), hours.rightJustified(width, u'0')};
+    }
+    return joinTimeFormat(pieces);
 }
 
 QString LocaleFormats::longTime(qint64 seconds) const {
     seconds = std::max<qint64>(0, seconds);
-    QList<FormatPiece> pieces = splitTimeFormat(locale_.timeFormat(QLocale::LongFormat));
-    dropField(pieces, u't');
     const int minutes = int(seconds / 60 % 60);
     const int secs = int(seconds % 60);
     if (seconds < secondsPerDay)
-        return locale_.toString(QTime(int(seconds / 3600), minutes, secs), joinTimeFormat(pieces));
-    dropField(pieces, u'a');
-    const QString hours = ungrouped_.toString(seconds / 3600);
-    for (FormatPiece& piece : pieces) {
-        if (piece.field == u'h' || piece.field == u'H')
-            piece = FormatPiece{QChar(), hours};
-    }
-    return locale_.toString(QTime(0, minutes, secs), joinTimeFormat(pieces));
+        return locale_.toString(QTime(int(seconds / 3600), minutes, secs), clockFormat_);
+    const QString format = hoursFormat(countedPieces_, ungrouped_.toString(seconds / 3600), false);
+    return locale_.toString(QTime(0, minutes, secs), format);
 }
 
 QString LocaleFormats::duration(qint64 seconds) const {
     seconds = std::max<qint64>(0, seconds);
-    QList<FormatPiece> pieces = splitTimeFormat(locale_.timeFormat(QLocale::LongFormat));
-    dropField(pieces, u't');
-    const bool twelveHour =
-        std::any_of(pieces.cbegin(), pieces.cend(),
-                    [](const FormatPiece& piece) { return piece.field == u'a'; });
-    dropField(pieces, u'a');
-    const qint64 hours = seconds / 3600;
-    for (FormatPiece& piece : pieces) {
-        if (piece.field != u'h' && piece.field != u'H')
-            continue;
-        const int width = twelveHour ? 2 : int(std::min<qsizetype>(piece.text.size(), 2));
-        piece = FormatPiece{QChar(), ungrouped_.toString(hours).rightJustified(width, u'0')};
-    }
-    return locale_.toString(QTime(0, int(seconds / 60 % 60), int(seconds % 60)),
-                            joinTimeFormat(pieces));
+    const QString format = hoursFormat(countedPieces_, ungrouped_.toString(seconds / 3600), true);
+    return locale_.toString(QTime(0, int(seconds / 60 % 60), int(seconds % 60)), format);
 }
 
 QString LocaleFormats::shortDate(const QDate& date) const {
@@ -173,7 +172,7 @@ QString LocaleFormats::shortDate(const QDate& date) const {
 }
 
 QString LocaleFormats::currency(double amount) const {
-    return grouped_.toCurrencyString(amount, QString(), 2);
+    return grouped_.toCurrencyString(amount, currencySymbol_, 2);
 }
 
 QString LocaleFormats::standardNumber(double value) const {

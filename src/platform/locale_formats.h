@@ -2,6 +2,7 @@
 
 #include "platform/formats.h"
 
+#include <QList>
 #include <QLocale>
 
 // The named formats of one locale; the program uses QLocale::system().
@@ -21,8 +22,23 @@ public:
     QString standardNumber(double value) const override;
     QString generalNumber(double value) const override;
 
+    // One piece of a Qt time format: a run of one field letter, or literal text.
+    struct FormatPiece {
+        QChar field; // null for literal text
+        QString text;
+    };
+
 private:
+    QString hoursFormat(QList<FormatPiece> pieces, const QString& hours, bool padded) const;
+
     QLocale locale_;
     QLocale grouped_;   // with group separators whatever the locale's options say
     QLocale ungrouped_; // for an hour count past a day
+    // What the locale's long time format comes to, worked out once: the
+    // system locale is asked anew at every look, and a meter tick formats
+    // several times.
+    QString clockFormat_;              // without the time zone
+    QList<FormatPiece> countedPieces_; // without time zone and AM/PM
+    bool twelveHour_ = false;
+    QString currencySymbol_;
 };

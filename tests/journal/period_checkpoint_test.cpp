@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -80,6 +81,49 @@ TEST(CheckpointWithoutAPendingAppend, ReadsAsBefore) {
     const QByteArray text = checkpointText(withWaitingLines().checkpoint);
     EXPECT_FALSE(text.contains("pending")) << "a checkpoint of an earlier version reads the same";
     EXPECT_FALSE(parseCheckpoint(text)->pendingAppend);
+}
+
+QByteArray fieldOf(const QByteArray& text, const QByteArray& key) {
+    for (const QByteArray& line : text.split('\n'))
+        if (line.startsWith(key + ' '))
+            return line.mid(key.size() + 1);
+    return QByteArray();
+}
+
+// The text is put together by hand for speed; it must stay what Qt's own
+// formatting and percent-encoding made, which earlier versions read.
+TEST(CheckpointText, IsWhatQtsFormattingMakes) {
+    QByteArray everyByte;
+    for (int byte = 0; byte < 256; ++byte)
+        everyByte += char(byte);
+    const struct {
+        const char* name;
+        QDateTime tick;
+    } ticks[] = {
+        {"local, with milliseconds", QDateTime(QDate(2026, 12, 22), QTime(9, 5, 3, 7))},
+        {"local, just before midnight", QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999))},
+        {"local, a two-digit year", QDateTime(QDate(99, 1, 2), QTime(3, 4, 5, 60))},
+        {"UTC", QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC)},
+        {"an offset", QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::OffsetFromUTC, 5400)},
+        {"a five-digit year", QDateTime(QDate(12026, 6, 1), QTime(12, 0))},
+    };
+    for (const auto& tick : ticks) {
+        PeriodCheckpoint checkpoint = withOddTexts().checkpoint;
+        checkpoint.tickTime = tick.tick;
+        checkpoint.waitingLines = {everyByte};
+        checkpoint.counters.extendedLowSeconds = std::numeric_limits<qint64>::max();
+        const QByteArray text = checkpointText(checkpoint);
+        EXPECT_EQ(fieldOf(text, "tick"),
+                  tick.tick.toString(Qt::ISODateWithMs).toUtf8().toPercentEncoding())
+            << tick.name;
+        EXPECT_EQ(fieldOf(text, "waitingLine"), everyByte.toPercentEncoding()) << tick.name;
+        EXPECT_EQ(fieldOf(text, "totalCostText"),
+                  checkpoint.texts.totalCostText.toUtf8().toPercentEncoding())
+            << tick.name;
+        EXPECT_EQ(fieldOf(text, "extendedLowSeconds"),
+                  QByteArray::number(std::numeric_limits<qint64>::max()))
+            << tick.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Checkpoints, CheckpointRoundTrip,

@@ -1,8 +1,8 @@
 #include "platform/posix/posix_serial_port_probe.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -46,6 +46,28 @@ QStringList lockNames(const QString& devicePath) {
             names << below.replace(u'/', u'_');
     }
     return names;
+}
+
+std::optional<struct stat> statOf(const QByteArray& path) {
+    struct stat found {};
+    if (::stat(path.constData(), &found) != 0)
+        return std::nullopt;
+    return found;
+}
+
+// At most the first 64 bytes: a pid and its padding. A FIFO under the name
+// neither blocks the check nor names anyone.
+std::optional<QByteArray> readLockFile(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    char content[64];
+    ssize_t got = 0;
+    do
+        got = ::read(fd, content, sizeof content);
+    while (got < 0 && errno == EINTR);
+    ::close(fd);
+    return QByteArray(content, std::max<ssize_t>(got, 0));
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {
@@ -106,16 +128,46 @@ QStringList PosixSerialPortProbe::defaultLockFolders() {
     return {QStringLiteral("/var/lock"), QStringLiteral("/run/lock")};
 }
 
-PosixSerialPortProbe::PosixSerialPortProbe(QStringList lockFolders)
-    : lockFolders_(std::move(lockFolders)) {}
+PosixSerialPortProbe::PosixSerialPortProbe(QStringList lockFolders) : lockFolders_(lockFolders) {}
+
+// /dev/serial/by-id/... names a link; locks and descriptors name the device.
+// Resolving every link of the path costs a readlink per part of it, so the
+// device found is kept with its inode: while the path leads to that same
+// node (one stat), it is that device still; a link that now leads elsewhere
+// is resolved afresh.
+PosixSerialPortProbe::Resolved* PosixSerialPortProbe::resolve(const QString& devicePath) {
+    if (resolved_ && resolved_->givenPath == devicePath) {
+        const std::optional<struct stat> node = statOf(resolved_->given);
+        if (!node)
+            return nullptr;
+        if (node->st_dev == resolved_->fileSystem && node->st_ino == resolved_->node)
+            return &*resolved_;
+    }
+    resolved_.reset();
+    const QString device = QFileInfo(devicePath).canonicalFilePath();
+    if (device.isEmpty())
+        return nullptr;
+    Resolved found;
+    found.device = QFile::encodeName(device);
+    const std::optional<struct stat> node = statOf(found.device);
+    if (!node)
+        return nullptr;
+    found.givenPath = devicePath;
+    found.given = QFile::encodeName(devicePath);
+    found.fileSystem = node->st_dev;
+    found.node = node->st_ino;
+    found.lockNames = lockNames(device);
+    resolved_ = std::move(found);
+    return &*resolved_;
+}
 
 bool PosixSerialPortProbe::canOpen(const QString& devicePath) {
-    // /dev/serial/by-id/... names a link; locks and descriptors name the device.
-    const QString device = QFileInfo(devicePath).canonicalFilePath();
-    if (device.isEmpty() || lockedByLivingProcess(device))
+    if (devicePath.isEmpty())
         return false;
-    const QByteArray native = QFile::encodeName(device);
-    const int fd = open(native.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    Resolved* resolved = resolve(devicePath);
+    if (!resolved || lockedByLivingProcess(*resolved))
+        return false;
+    const int fd = open(resolved->device.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
     bool idle = true;
@@ -145,15 +197,19 @@ bool PosixSerialPortProbe::heldByAnotherProcess(const struct stat& device) {
     return lastHolder_.has_value();
 }
 
-bool PosixSerialPortProbe::lockedByLivingProcess(const QString& devicePath) const {
-    for (const QString& folder : lockFolders_) {
-        for (const QString& name : lockNames(devicePath)) {
-            QFile lock(folder + QStringLiteral("/LCK..") + name);
-            if (!lock.open(QIODevice::ReadOnly))
-                continue;
-            if (processLives(lockOwner(lock.read(64))))
-                return true;
-        }
+bool PosixSerialPortProbe::lockedByLivingProcess(Resolved& device) {
+    const std::vector<QByteArray>& folders = lockFolders_.toSearch();
+    if (device.lockFoldersGeneration != lockFolders_.generation()) {
+        device.lockFiles.clear();
+        for (const QByteArray& folder : folders)
+            for (const QString& name : device.lockNames)
+                device.lockFiles.push_back(folder + "/LCK.." + QFile::encodeName(name));
+        device.lockFoldersGeneration = lockFolders_.generation();
+    }
+    for (const QByteArray& lockFile : device.lockFiles) {
+        const std::optional<QByteArray> content = readLockFile(lockFile);
+        if (content && processLives(lockOwner(*content)))
+            return true;
     }
     return false;
 }

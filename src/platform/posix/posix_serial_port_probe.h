@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/posix/lock_folders.h"
 #include "platform/serial_port_probe.h"
 
+#include <QByteArray>
 #include <QFileInfo>
 #include <QStringList>
 #include <optional>
 #include <sys/types.h>
+#include <vector>
 
 struct stat;
 
@@ -32,10 +35,24 @@ public:
     };
 
 private:
-    bool lockedByLivingProcess(const QString& devicePath) const;
+    // The device a path led to at the last check, and the lock files that
+    // would name it.
+    struct Resolved {
+        QString givenPath;
+        QByteArray given; // native
+        QByteArray device;
+        dev_t fileSystem = 0;
+        ino_t node = 0;
+        QStringList lockNames;
+        std::vector<QByteArray> lockFiles;
+        int lockFoldersGeneration = -1;
+    };
+    Resolved* resolve(const QString& devicePath);
+    bool lockedByLivingProcess(Resolved& device);
     bool heldByAnotherProcess(const struct stat& device);
 
-    QStringList lockFolders_;
+    LockFolders lockFolders_;
+    std::optional<Resolved> resolved_;
     // Where the port was found open at the last check, looked at first.
     std::optional<Holder> lastHolder_;
 };

@@ -46,7 +46,8 @@ bool writeAllAt(int fd, const QByteArray& bytes, off_t offset) {
 
 } // namespace
 
-TwoSlotStateFile::TwoSlotStateFile(QString nativePath) : plain_(std::move(nativePath)) {}
+TwoSlotStateFile::TwoSlotStateFile(QString nativePath)
+    : plain_(std::move(nativePath)), nativePath_(QFile::encodeName(plain_.path())) {}
 
 TwoSlotStateFile::~TwoSlotStateFile() {
     close();
@@ -118,7 +119,7 @@ bool TwoSlotStateFile::makeAnew(const QByteArray& contents) {
     sequence_ = sequence;
     newestSlot_ = 0;
     // Where it cannot be opened again, the next write makes it anew.
-    fd_ = openRegularFile(path(), O_RDWR);
+    keepOpen(openRegularFile(path(), O_RDWR));
     return true;
 }
 
@@ -135,17 +136,29 @@ bool TwoSlotStateFile::adoptExisting() {
     const std::optional<slot_records::Newest> newest = slot_records::newest(*bytes, slotSize);
     sequence_ = newest ? newest->record.sequence : 0;
     newestSlot_ = newest ? newest->slot : 1;
+    keepOpen(fd);
+    return fd_ >= 0;
+}
+
+void TwoSlotStateFile::keepOpen(int fd) {
+    struct stat open {};
+    if (fd >= 0 && ::fstat(fd, &open) != 0) {
+        ::close(fd);
+        fd = -1;
+    }
     fd_ = fd;
-    return true;
+    fileSystem_ = open.st_dev;
+    node_ = open.st_ino;
 }
 
 // The file open here is still the one at the path: it was not removed or
-// replaced by anyone else meanwhile.
+// replaced by anyone else meanwhile, nor cut short or made longer. What is at
+// the path tells it all: where that is our file, it is linked and its size
+// is our file's.
 bool TwoSlotStateFile::stillOurs() const {
-    struct stat open {};
     struct stat atPath {};
-    if (::fstat(fd_, &open) != 0 || ::stat(QFile::encodeName(path()).constData(), &atPath) != 0)
+    if (::stat(nativePath_.constData(), &atPath) != 0)
         return false;
-    return open.st_dev == atPath.st_dev && open.st_ino == atPath.st_ino && open.st_nlink > 0 &&
-           open.st_size == slot_records::fileSize(slotSize);
+    return atPath.st_dev == fileSystem_ && atPath.st_ino == node_ &&
+           atPath.st_size == slot_records::fileSize(slotSize);
 }

@@ -3,7 +3,9 @@
 #include "platform/posix/posix_state_file.h"
 #include "platform/state_file.h"
 
+#include <QByteArray>
 #include <cstdint>
+#include <sys/types.h>
 
 // A state file that is rewritten often (every few seconds) and must survive a
 // crash or a power cut at any moment, kept at the cost of one write and one
@@ -40,10 +42,15 @@ private:
     bool makeAnew(const QByteArray& contents);
     bool stillOurs() const;
     bool adoptExisting();
+    void keepOpen(int fd);
     void close();
 
     PosixStateFile plain_;
+    QByteArray nativePath_;
     int fd_ = -1;
+    // The file open on fd_, told apart from one that took its name since.
+    dev_t fileSystem_ = 0;
+    ino_t node_ = 0;
     std::uint64_t sequence_ = 0; // of the newest record in the file
     int newestSlot_ = 1;
 };

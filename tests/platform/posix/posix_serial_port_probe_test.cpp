@@ -1,5 +1,6 @@
 #include "platform/posix/posix_serial_port_probe.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -107,6 +109,96 @@ TEST_F(SerialPortProbe, ALockInAnyLockFolderAndUnderALinkedNameCounts) {
     ASSERT_TRUE(QFile::link(port, byId));
     EXPECT_FALSE(probe.canOpen(byId));
     EXPECT_FALSE(probe.canOpen(port));
+}
+
+// A second pseudo-terminal, held by an advisory lock of its own.
+class LockedTerminal {
+public:
+    LockedTerminal() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+            return;
+        port_ = QString::fromLocal8Bit(ptsname(master_));
+        held_ = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (held_ >= 0)
+            flock(held_, LOCK_EX | LOCK_NB);
+    }
+    ~LockedTerminal() {
+        close(held_);
+        close(master_);
+    }
+    LockedTerminal(const LockedTerminal&) = delete;
+    LockedTerminal& operator=(const LockedTerminal&) = delete;
+    const QString& port() const { return port_; }
+
+private:
+    int master_ = -1;
+    int held_ = -1;
+    QString port_;
+};
+
+TEST_F(SerialPortProbe, ALinkThatNowLeadsToAnotherDeviceIsFollowed) {
+    const LockedTerminal locked;
+    ASSERT_FALSE(locked.port().isEmpty());
+    QTemporaryDir links;
+    const QString byId = links.path() + QStringLiteral("/usb-Modem_1234-if00");
+    const auto pointAt = [&](const QString& device) {
+        QFile::remove(byId);
+        ASSERT_TRUE(QFile::link(device, byId));
+    };
+    const struct {
+        const char* step;
+        QString device;
+        bool busy;
+    } steps[] = {
+        {"the free port", port, false},
+        {"then the locked one", locked.port(), true},
+        {"the free one again", port, false},
+    };
+    for (const auto& step : steps) {
+        pointAt(step.device);
+        EXPECT_EQ(probe.canOpen(byId), !step.busy) << step.step;
+        EXPECT_EQ(probe.canOpen(byId), !step.busy) << step.step << ", asked again";
+    }
+    QFile::remove(byId);
+    EXPECT_FALSE(probe.canOpen(byId)) << "a link that went leads nowhere";
+}
+
+// On many systems /var/lock is a link to /run/lock; a lock file is found
+// through either name, before and after the link changes.
+TEST_F(SerialPortProbe, ALockFolderThatIsALinkToAnotherIsFollowed) {
+    QTemporaryDir folders;
+    const QString real = folders.path() + QStringLiteral("/run-lock");
+    const QString other = folders.path() + QStringLiteral("/elsewhere");
+    const QString linked = folders.path() + QStringLiteral("/var-lock");
+    ASSERT_TRUE(QDir().mkpath(real));
+    ASSERT_TRUE(QDir().mkpath(other));
+    ASSERT_TRUE(QFile::link(real, linked));
+    PosixSerialPortProbe linkedProbe{{linked, real}};
+    const QByteArray living = QByteArray::number(getpid()) + '\n';
+    const QString lockName = QStringLiteral("/LCK..") + port.section(u'/', -1);
+
+    EXPECT_TRUE(linkedProbe.canOpen(port)) << "no lock anywhere";
+    writeLock(real, living);
+    EXPECT_FALSE(linkedProbe.canOpen(port)) << "a lock made since the last check";
+    ASSERT_TRUE(QFile::remove(real + lockName));
+    EXPECT_TRUE(linkedProbe.canOpen(port)) << "the lock went";
+
+    writeLock(other, living);
+    ASSERT_TRUE(QFile::remove(linked));
+    ASSERT_TRUE(QFile::link(other, linked));
+    EXPECT_FALSE(linkedProbe.canOpen(port)) << "the link now leads to a folder with a lock";
+    ASSERT_TRUE(QFile::remove(linked));
+    ASSERT_TRUE(QDir().mkpath(linked));
+    EXPECT_TRUE(linkedProbe.canOpen(port)) << "the link became an empty folder";
+    writeLock(linked, living);
+    EXPECT_FALSE(linkedProbe.canOpen(port)) << "a lock in that folder";
+}
+
+TEST_F(SerialPortProbe, AFifoUnderTheLockNameNeitherBlocksNorHolds) {
+    const QString lockPath = lockFolder.path() + QStringLiteral("/LCK..") + port.section(u'/', -1);
+    ASSERT_EQ(mkfifo(QFile::encodeName(lockPath).constData(), 0600), 0);
+    EXPECT_TRUE(probe.canOpen(port));
 }
 
 TEST_F(SerialPortProbe, AnAdvisoryLockOnTheDeviceIsBusy) {

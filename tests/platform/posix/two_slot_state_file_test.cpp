@@ -149,6 +149,15 @@ TEST_F(TwoSlotStateFileTest, AFileRemovedOrReplacedMeanwhileIsMadeAnew) {
     writeOnDisk("someone else's");
     ASSERT_TRUE(file.replace("three"));
     EXPECT_EQ(TwoSlotStateFile(filePath()).read(), std::optional<QByteArray>("three"));
+    // A file of the very same size renamed into place: only its inode tells.
+    const QString beside = filePath() + QStringLiteral(".other");
+    ASSERT_TRUE(QFile::copy(filePath(), beside));
+    ASSERT_TRUE(QFile::remove(filePath()));
+    ASSERT_TRUE(QFile::rename(beside, filePath()));
+    ASSERT_TRUE(file.replace("four"));
+    EXPECT_EQ(TwoSlotStateFile(filePath()).read(), std::optional<QByteArray>("four"));
+    ASSERT_TRUE(file.replace("five"));
+    EXPECT_EQ(TwoSlotStateFile(filePath()).read(), std::optional<QByteArray>("five"));
 }
 
 TEST_F(TwoSlotStateFileTest, AFifoInItsPlaceReadsAsDamagedAtOnce) {
