@@ -1,18 +1,11 @@
 #include "app/connections_report.h"
 
 #include "app/report_options.h"
+#include "app/report_output.h"
 #include "journal/connection_report.h"
 #include "settings/budget_settings.h"
 
 #include <QLocale>
-
-namespace {
-
-void print(std::FILE* stream, const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
-
-} // namespace
 
 int runConnectionsReport(const CommandLine& command, const SettingsFile& settings,
                          const QString& logPath, const QDate& today, std::FILE* out,

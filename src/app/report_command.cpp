@@ -1,6 +1,7 @@
 #include "app/report_command.h"
 
 #include "app/report_options.h"
+#include "app/report_output.h"
 #include "journal/history_report.h"
 #include "journal/journal_history.h"
 #include "journal/unsaved_period.h"
@@ -10,10 +11,6 @@
 #include <QLocale>
 
 namespace {
-
-void print(std::FILE* stream, const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
 
 ReportCurrency localCurrency(const QLocale& locale) {
     return ReportCurrency{locale.currencySymbol(QLocale::CurrencyIsoCode),

@@ -25,21 +25,12 @@ public:
         const ProgramSettings& settings = context_.settings;
         PeriodCounters& counters = state_.counters;
         state_.isExtendedMode = true;
-        if (decideBand()) {
-            counters.extendedHighSeconds += secondsPerTick;
-            showHighTime();
-            const double rate = highExtendedRate(settings);
-            counters.extendedHighCost = rate / 3600 * double(counters.extendedHighSeconds);
-            showRate(rate * settings.exchangeRate);
-            countConnection(ConnectionRun::Mode::Extended, true, rate);
-        } else {
-            counters.extendedLowSeconds += secondsPerTick;
-            showLowTime();
-            counters.extendedLowCost =
-                settings.hourlyRate / 3600 * double(counters.extendedLowSeconds);
-            showRate(settings.hourlyRate * settings.exchangeRate);
-            countConnection(ConnectionRun::Mode::Extended, false, settings.hourlyRate);
-        }
+        if (decideBand())
+            countPricedBand(ConnectionRun::Mode::Extended, true, highExtendedRate(settings),
+                            counters.extendedHighSeconds, counters.extendedHighCost);
+        else
+            countPricedBand(ConnectionRun::Mode::Extended, false, settings.hourlyRate,
+                            counters.extendedLowSeconds, counters.extendedLowCost);
         state_.modeText = extendedModeText;
         showTotalCost();
     }
@@ -53,12 +44,8 @@ public:
         PeriodCounters& counters = state_.counters;
         state_.isExtendedMode = false;
         if (decideBand()) {
-            counters.basicHighSeconds += secondsPerTick;
-            showHighTime();
-            counters.basicHighCost =
-                settings.daytimeExtraRate / 3600 * double(counters.basicHighSeconds);
-            showRate(settings.daytimeExtraRate * settings.exchangeRate);
-            countConnection(ConnectionRun::Mode::Basic, true, settings.daytimeExtraRate);
+            countPricedBand(ConnectionRun::Mode::Basic, true, settings.daytimeExtraRate,
+                            counters.basicHighSeconds, counters.basicHighCost);
         } else {
             counters.basicLowSeconds += secondsPerTick;
             showLowTime();
@@ -87,6 +74,20 @@ private:
         state_.isHighCostTime = isHighCostBand(now_.time(), state_.currentWeekday) &&
                                 !state_.holidays.contains(now_.date());
         return state_.isHighCostTime;
+    }
+
+    // The band's cost is its whole count at the rate of now, so that a rate
+    // changed in the settings re-prices the period's band.
+    void countPricedBand(ConnectionRun::Mode mode, bool highCost, double dollarsPerHour,
+                         qint64& bandSeconds, double& bandCost) {
+        bandSeconds += secondsPerTick;
+        if (highCost)
+            showHighTime();
+        else
+            showLowTime();
+        bandCost = dollarsPerHour / 3600 * double(bandSeconds);
+        showRate(dollarsPerHour * context_.settings.exchangeRate);
+        countConnection(mode, highCost, dollarsPerHour);
     }
 
     // The connection's cost is that of its own ticks, each at the rate of its

@@ -74,6 +74,20 @@ protected:
         }));
     }
 
+    // A window manager does what it is asked in order, on its own time, and
+    // raising a window already on top shows nothing: once it has taken a
+    // window mapped after the asking, it has done all that was asked before.
+    // The probe stands in a corner, clear of the test's windows, and goes again.
+    void windowManagerCaughtUp() {
+        if (windowManager() == WindowManager::None)
+            return;
+        const xcb_window_t probe = client->createWindow(1200, 950, 20, 20);
+        client->map(probe);
+        settle(probe);
+        xcb_destroy_window(client->xcb(), probe);
+        client->sync();
+    }
+
     // Our windows as the walk lists them, topmost first, once all of them are listed.
     QList<TopLevelWindow> walkOf(const std::vector<xcb_window_t>& ours) {
         QList<TopLevelWindow> found;

@@ -304,7 +304,9 @@ TEST_P(X11DesktopRaisingByItself, MenusOverTheTopmostWindowStayAboveIt) {
         QCoreApplication::processEvents();
         return client->rootChildrenTopmostFirst().front();
     };
-    // twm raises the frame on its own time.
+    // twm raises the frame on its own time, and ours may be on top before it
+    // does: a raise still to come would put ours over the menu.
+    windowManagerCaughtUp();
     xcb_window_t oursOnRoot = ours;
     while (client->parent(oursOnRoot) != client->root())
         oursOnRoot = client->parent(oursOnRoot);

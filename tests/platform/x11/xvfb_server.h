@@ -97,20 +97,18 @@ inline bool listHolds(xcb_connection_t* connection, xcb_window_t root, const cha
     return std::find(windows.begin(), windows.end(), window) != windows.end();
 }
 
-inline bool reparented(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window) {
+// The window's parent; none once the window is gone.
+inline xcb_window_t parentOf(xcb_connection_t* connection, xcb_window_t window) {
     xcb_query_tree_reply_t* reply =
         xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
-    const bool framed = reply && reply->parent != root;
+    const xcb_window_t parent = reply ? reply->parent : xcb_window_t{XCB_WINDOW_NONE};
     free(reply);
-    return framed;
+    return parent;
 }
 
-inline size_t rootChildCount(xcb_connection_t* connection, xcb_window_t root) {
-    xcb_query_tree_reply_t* reply =
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
-    const size_t count = reply ? size_t(xcb_query_tree_children_length(reply)) : 0;
-    free(reply);
-    return count;
+inline bool reparented(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window) {
+    const xcb_window_t parent = parentOf(connection, window);
+    return parent != XCB_WINDOW_NONE && parent != root;
 }
 
 } // namespace xvfb_detail
@@ -330,12 +328,14 @@ public:
             // window manager has let go of the probe, it would take that
             // client's first window for the probe and give it the probe's place.
             // twm lists nothing: its frame of the probe goes with the probe.
-            const size_t framed = xvfb_detail::rootChildCount(connection, root);
+            // (Counting the root's children does not tell: twm may still be
+            // making windows of its own when it frames the probe.)
+            const xcb_window_t frame = xvfb_detail::parentOf(connection, probe);
             xcb_destroy_window(connection, probe);
             xcb_flush(connection);
             for (int i = 0; i < 500 && managing && !xcb_connection_has_error(connection); ++i) {
                 if (windowManager == WindowManager::Twm
-                        ? xvfb_detail::rootChildCount(connection, root) < framed
+                        ? xvfb_detail::parentOf(connection, frame) == XCB_WINDOW_NONE
                         : !managed(probe))
                     break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
