@@ -84,6 +84,8 @@ private:
     QString decodedTitle(const TitleWrite& write) const;
     xcb_window_t runningWindowManagerCheck();
     xcb_window_t topLevelHoldingFocus();
+    // The root's child that is or holds the window; none where it has gone.
+    xcb_window_t rootChildHolding(xcb_window_t window);
     bool windowManagerSupports(X11Atom hint);
     bool onXWayland();
     bool sendToRoot(xcb_window_t window, X11Atom type, const std::array<uint32_t, 5>& data);

@@ -497,6 +497,25 @@ TEST_P(X11DesktopKeepingOnTop, TheWindowStaysAboveAnActivatedOneWhereTheDesktopC
     EXPECT_TRUE(eventually([&] { return !hasAbove(ours); }));
 }
 
+// A window manager names a new window active a moment before the focus
+// reaches it; keys sent then would go to the window before.
+TEST_P(X11Desktop, AWindowNamedActiveIsActiveOnlyOnceItHoldsTheFocus) {
+    if (GetParam() != WindowManager::Openbox)
+        GTEST_SKIP() << "without a window manager no window is named active";
+    const xcb_window_t first = mappedWindow(QStringLiteral("First"), 400, 300);
+    const xcb_window_t second = mappedWindow(QStringLiteral("Second"), 420, 320);
+    ASSERT_TRUE(desktop->activateWindowByTitle(QStringLiteral("First")));
+    ASSERT_TRUE(eventually([&] { return desktop->activeWindow() == first; }));
+
+    xcb_change_property(client->xcb(), XCB_PROP_MODE_REPLACE, client->root(),
+                        client->atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &second);
+    client->sync();
+    EXPECT_EQ(desktop->activeWindow(), noWindow);
+
+    ASSERT_TRUE(desktop->activateWindowByTitle(QStringLiteral("Second")));
+    EXPECT_TRUE(eventually([&] { return desktop->activeWindow() == second; }));
+}
+
 std::string nameOf(const testing::TestParamInfo<WindowManager>& row) {
     return windowManagerName(row.param);
 }
