@@ -17,8 +17,15 @@ void FormLabel::paintEvent(QPaintEvent* event) {
 }
 
 void FormLabel::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange)
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::ApplicationFontChange:
+    case QEvent::StyleChange:
         figures_.forget();
+        break;
+    default:
+        break;
+    }
     QLabel::changeEvent(event);
 }
 

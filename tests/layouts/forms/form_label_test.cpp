@@ -63,4 +63,19 @@ TEST(FormLabel, DrawsEachNewTextAsQtsOwnLabel) {
     }
 }
 
+// Glyphs shaped in one font are not drawn in another.
+TEST(FormLabel, DrawsInTheFontItWasLastGiven) {
+    ensureApplication();
+    Form window(mainWindowLayout());
+    window.show();
+    auto* label = window.control<QLabel>(QStringLiteral("Label4"));
+    const QString text = QStringLiteral("01:23:45");
+    label->setText(text);
+    label->grab();
+    QFont larger = label->font();
+    larger.setPointSizeF(larger.pointSizeF() + 1);
+    label->setFont(larger);
+    EXPECT_EQ(label->grab(label->contentsRect()).toImage(), drawnByQt(*label, text));
+}
+
 } // namespace
