@@ -2,6 +2,7 @@
 
 #include <QPaintDevice>
 #include <QTextLayout>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -30,14 +31,12 @@ bool keepsItsShape(QChar c) {
     }
 }
 
-struct ShapedGlyph {
-    QRawFont font;
-    quint32 index = 0;
-    QPointF position;
-};
+quint32 pairKey(QChar first, QChar second) {
+    return (quint32(first.unicode()) << 16) | second.unicode();
+}
 
 struct ShapedLine {
-    std::vector<ShapedGlyph> glyphs;
+    QList<QGlyphRun> runs;
     qreal advance = 0;
     qreal height = 0;
 };
@@ -55,35 +54,39 @@ ShapedLine shape(const QString& text, const QFont& font, const QPaintDevice* dev
     line.setLineWidth(0x01000000);
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
-
-    ShapedLine shaped;
-    shaped.advance = std::max(line.horizontalAdvance(), line.naturalTextWidth());
-    shaped.height = line.height();
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-        const QList<quint32> indexes = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
-            shaped.glyphs.push_back({run.rawFont(), indexes[i], positions[i]});
-    }
-    return shaped;
-}
-
-bool sameGlyph(const ShapedGlyph& shaped, const QRawFont& font, quint32 index) {
-    return shaped.font == font && shaped.index == index;
+    return ShapedLine{layout.glyphRuns(),
+                      std::max(line.horizontalAdvance(), line.naturalTextWidth()), line.height()};
 }
 
 } // namespace
 
 std::optional<FigureGlyphs::Line> FigureGlyphs::lineOf(const QString& text, const QFont& font,
                                                        const QPaintDevice* device) {
-    if (text.isEmpty() || !device)
+    if (text.isEmpty() || !device || !std::all_of(text.begin(), text.end(), keepsItsShape))
         return std::nullopt;
-    if (font != font_ || device != device_ || device->logicalDpiY() != resolution_) {
-        forget();
-        font_ = font;
-        device_ = device;
-        resolution_ = device->logicalDpiY();
-    }
+    if (font != font_ || device != device_ || device->logicalDpiY() != resolution_)
+        startWith(font, device);
+    if (contextual_)
+        return std::nullopt;
+    if (std::optional<Line> known = fromKnownPairs(text))
+        return known;
+    return learnFrom(text);
+}
+
+void FigureGlyphs::forget() {
+    glyphs_.clear();
+    steps_.clear();
+    contextual_ = false;
+}
+
+void FigureGlyphs::startWith(const QFont& font, const QPaintDevice* device) {
+    forget();
+    font_ = font;
+    device_ = device;
+    resolution_ = device->logicalDpiY();
+}
+
+std::optional<FigureGlyphs::Line> FigureGlyphs::fromKnownPairs(const QString& text) const {
     QList<quint32> indexes;
     QList<QPointF> positions;
     indexes.reserve(text.size());
@@ -92,69 +95,73 @@ std::optional<FigureGlyphs::Line> FigureGlyphs::lineOf(const QString& text, cons
     QChar previousChar;
     QPointF at;
     for (const QChar c : text) {
-        const Glyph* glyph = glyphOf(c);
-        if (!glyph || (previous && glyph->font != previous->font))
+        const auto glyph = glyphs_.constFind(c.unicode());
+        if (glyph == glyphs_.cend())
             return std::nullopt;
         if (previous) {
-            const std::optional<QPointF> step = stepBetween(previousChar, c);
-            if (!step)
+            const auto step = steps_.constFind(pairKey(previousChar, c));
+            if (step == steps_.cend())
                 return std::nullopt;
             at += *step;
+        } else if (glyph->lead) {
+            at = *glyph->lead;
         } else {
-            at = glyph->position;
+            return std::nullopt;
         }
         indexes.append(glyph->index);
         positions.append(at);
-        previous = glyph;
+        previous = &*glyph;
         previousChar = c;
     }
+    if (!previous->tail)
+        return std::nullopt;
     Line line;
     line.glyphs.setRawFont(previous->font);
     line.glyphs.setGlyphIndexes(indexes);
     line.glyphs.setPositions(positions);
-    line.width = at.x() - previous->position.x() + previous->advance;
-    line.height = previous->height;
+    line.width = at.x() + *previous->tail;
+    line.height = height_;
     return line;
 }
 
-void FigureGlyphs::forget() {
-    glyphs_.clear();
-    steps_.clear();
-}
-
-const FigureGlyphs::Glyph* FigureGlyphs::glyphOf(QChar c) {
-    auto known = glyphs_.constFind(c.unicode());
-    if (known == glyphs_.cend()) {
-        std::optional<Glyph> glyph;
-        if (keepsItsShape(c)) {
-            const ShapedLine shaped = shape(QString(c), font_, device_);
-            if (shaped.glyphs.size() == 1) {
-                const ShapedGlyph& only = shaped.glyphs.front();
-                glyph = Glyph{only.font, only.index, only.position, shaped.advance, shaped.height};
-            }
-        }
-        known = glyphs_.insert(c.unicode(), glyph);
+// The line is drawn as shaped; what it shows of each character and pair is
+// kept. Where it differs from what an earlier line showed, a glyph's shape
+// or place depends on more than its neighbour in this font.
+std::optional<FigureGlyphs::Line> FigureGlyphs::learnFrom(const QString& text) {
+    const ShapedLine shaped = shape(text, font_, device_);
+    if (shaped.runs.size() != 1)
+        return std::nullopt;
+    const QGlyphRun& run = shaped.runs.front();
+    const QList<quint32> indexes = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    if (indexes.size() != text.size() || positions.size() != text.size())
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        auto glyph = glyphs_.find(text[i].unicode());
+        if (glyph == glyphs_.end())
+            glyph = glyphs_.insert(text[i].unicode(), Glyph{run.rawFont(), indexes[i], {}, {}});
+        else if (glyph->font != run.rawFont() || glyph->index != indexes[i])
+            contextual_ = true;
+        if (i == 0 && !glyph->lead)
+            glyph->lead = positions[i];
+        if (i == text.size() - 1 && !glyph->tail)
+            glyph->tail = shaped.advance - positions[i].x();
+        if (i > 0 && !learnPair(text[i - 1], text[i], positions[i] - positions[i - 1]))
+            contextual_ = true;
     }
-    return known->has_value() ? &**known : nullptr;
+    height_ = shaped.height;
+    if (contextual_)
+        return std::nullopt;
+    return Line{run, shaped.advance, shaped.height};
 }
 
-// From the first character's glyph to the second's when shaped together:
-// the first one's advance with whatever kerning the pair has.
-std::optional<QPointF> FigureGlyphs::stepBetween(QChar first, QChar second) {
-    const quint32 key = (quint32(first.unicode()) << 16) | second.unicode();
-    auto known = steps_.constFind(key);
+bool FigureGlyphs::learnPair(QChar first, QChar second, QPointF step) {
+    const quint32 key = pairKey(first, second);
+    const auto known = steps_.constFind(key);
     if (known != steps_.cend())
-        return *known;
+        return known->x() == step.x() && known->y() == step.y();
     if (steps_.size() >= mostPairs)
         steps_.clear();
-    std::optional<QPointF> step;
-    const Glyph* one = glyphOf(first);
-    const Glyph* two = glyphOf(second);
-    const ShapedLine shaped = shape(QString(first) + second, font_, device_);
-    if (one && two && shaped.glyphs.size() == 2 &&
-        sameGlyph(shaped.glyphs[0], one->font, one->index) &&
-        sameGlyph(shaped.glyphs[1], two->font, two->index))
-        step = shaped.glyphs[1].position - shaped.glyphs[0].position;
     steps_.insert(key, step);
-    return step;
+    return true;
 }

@@ -8,10 +8,12 @@
 
 class QPaintDevice;
 
-// The glyphs of a line of text made only of figures, signs and spaces, put
-// together from what shaping gave for each character alone and for each pair
-// of neighbours (which carries the kerning). For such characters that is what
-// shaping the whole line gives, at a fraction of its cost.
+// The glyphs of a line of text made only of figures, signs and spaces. A line
+// is shaped whole the first time one of its characters or neighbouring pairs
+// is new, and what it shows is kept: each character's glyph and the step from
+// each character to the next (its advance with the pair's kerning). A line of
+// known pairs is then put together from them, which is what shaping it whole
+// gives for such characters, at a fraction of the cost.
 class FigureGlyphs {
 public:
     struct Line {
@@ -31,16 +33,20 @@ private:
     struct Glyph {
         QRawFont font;
         quint32 index = 0;
-        QPointF position;
-        qreal advance = 0;
-        qreal height = 0;
+        std::optional<QPointF> lead; // where it stands first in a line
+        std::optional<qreal> tail;   // from where it stands last to the line's end
     };
-    const Glyph* glyphOf(QChar c);
-    std::optional<QPointF> stepBetween(QChar first, QChar second);
+    void startWith(const QFont& font, const QPaintDevice* device);
+    std::optional<Line> fromKnownPairs(const QString& text) const;
+    std::optional<Line> learnFrom(const QString& text);
+    bool learnPair(QChar first, QChar second, QPointF step);
 
     QFont font_;
     int resolution_ = 0;
     const QPaintDevice* device_ = nullptr;
-    QHash<char16_t, std::optional<Glyph>> glyphs_;
-    QHash<quint32, std::optional<QPointF>> steps_;
+    qreal height_ = 0;
+    // Shaping a line gave what no pair explains: every line is left to Qt.
+    bool contextual_ = false;
+    QHash<char16_t, Glyph> glyphs_;
+    QHash<quint32, QPointF> steps_;
 };
