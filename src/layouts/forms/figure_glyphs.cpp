@@ -64,13 +64,39 @@ std::optional<FigureGlyphs::Line> FigureGlyphs::lineOf(const QString& text, cons
                                                        const QPaintDevice* device) {
     if (text.isEmpty() || !device || !std::all_of(text.begin(), text.end(), keepsItsShape))
         return std::nullopt;
-    if (font != font_ || device != device_ || device->logicalDpiY() != resolution_)
+    if (font != font_ || device->logicalDpiY() != resolution_)
         startWith(font, device);
     if (contextual_)
         return std::nullopt;
     if (std::optional<Line> known = fromKnownPairs(text))
         return known;
-    return learnFrom(text);
+    return learnFrom(text, device);
+}
+
+namespace {
+
+using FontKey = std::pair<QString, int>;
+
+std::map<FontKey, std::unique_ptr<FigureGlyphs>>& glyphsOfFonts() {
+    static std::map<FontKey, std::unique_ptr<FigureGlyphs>> fonts;
+    return fonts;
+}
+
+} // namespace
+
+// The key leaves a few of a font's settings out; lineOf compares the font
+// itself and starts anew for another.
+FigureGlyphs& FigureGlyphs::of(const QFont& font, const QPaintDevice& device) {
+    std::unique_ptr<FigureGlyphs>& glyphs = glyphsOfFonts()[{font.key(), device.logicalDpiY()}];
+    if (!glyphs)
+        glyphs = std::make_unique<FigureGlyphs>();
+    return *glyphs;
+}
+
+// Labels keep the glyphs of their font by address: they are emptied, not removed.
+void FigureGlyphs::forgetAll() {
+    for (auto& [key, glyphs] : glyphsOfFonts())
+        glyphs->forget();
 }
 
 void FigureGlyphs::forget() {
@@ -82,7 +108,6 @@ void FigureGlyphs::forget() {
 void FigureGlyphs::startWith(const QFont& font, const QPaintDevice* device) {
     forget();
     font_ = font;
-    device_ = device;
     resolution_ = device->logicalDpiY();
 }
 
@@ -127,8 +152,9 @@ std::optional<FigureGlyphs::Line> FigureGlyphs::fromKnownPairs(const QString& te
 // The line is drawn as shaped; what it shows of each character and pair is
 // kept. Where it differs from what an earlier line showed, a glyph's shape
 // or place depends on more than its neighbour in this font.
-std::optional<FigureGlyphs::Line> FigureGlyphs::learnFrom(const QString& text) {
-    const ShapedLine shaped = shape(text, font_, device_);
+std::optional<FigureGlyphs::Line> FigureGlyphs::learnFrom(const QString& text,
+                                                          const QPaintDevice* device) {
+    const ShapedLine shaped = shape(text, font_, device);
     if (shaped.runs.size() != 1)
         return std::nullopt;
     const QGlyphRun& run = shaped.runs.front();

@@ -4,6 +4,8 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QPointF>
+#include <map>
+#include <memory>
 #include <optional>
 
 class QPaintDevice;
@@ -22,12 +24,15 @@ public:
         qreal height = 0;
     };
 
+    // The glyphs of one font at one resolution, which every label in that
+    // font shares: the meter's times stand in several labels.
+    static FigureGlyphs& of(const QFont& font, const QPaintDevice& device);
+    // After a change of the fonts the program may draw with.
+    static void forgetAll();
+
     // Nothing when a character may take a shape from more than its
     // neighbour, or comes from another font than the rest.
     std::optional<Line> lineOf(const QString& text, const QFont& font, const QPaintDevice* device);
-
-    // What was shaped belongs to one font at one resolution.
-    void forget();
 
 private:
     struct Glyph {
@@ -37,13 +42,13 @@ private:
         std::optional<qreal> tail;   // from where it stands last to the line's end
     };
     void startWith(const QFont& font, const QPaintDevice* device);
+    void forget();
     std::optional<Line> fromKnownPairs(const QString& text) const;
-    std::optional<Line> learnFrom(const QString& text);
+    std::optional<Line> learnFrom(const QString& text, const QPaintDevice* device);
     bool learnPair(QChar first, QChar second, QPointF step);
 
     QFont font_;
     int resolution_ = 0;
-    const QPaintDevice* device_ = nullptr;
     qreal height_ = 0;
     // Shaping a line gave what no pair explains: every line is left to Qt.
     bool contextual_ = false;

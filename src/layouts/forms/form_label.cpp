@@ -18,10 +18,11 @@ void FormLabel::paintEvent(QPaintEvent* event) {
 
 void FormLabel::changeEvent(QEvent* event) {
     switch (event->type()) {
-    case QEvent::FontChange:
     case QEvent::ApplicationFontChange:
-    case QEvent::StyleChange:
-        figures_.forget();
+        FigureGlyphs::forgetAll();
+        break;
+    case QEvent::FontChange:
+        figures_ = nullptr;
         break;
     default:
         break;
@@ -43,7 +44,9 @@ bool FormLabel::drawsPlainLine() const {
 
 // Where the line would not fit, Qt clips it to the contents; it is left to Qt then.
 bool FormLabel::drawFigures() {
-    const std::optional<FigureGlyphs::Line> line = figures_.lineOf(text(), font(), this);
+    if (!figures_)
+        figures_ = &FigureGlyphs::of(font(), *this);
+    const std::optional<FigureGlyphs::Line> line = figures_->lineOf(text(), font(), this);
     const QRect area = contentsRect();
     if (!line || line->width > area.width() || line->height > area.height())
         return false;

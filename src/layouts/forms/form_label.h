@@ -25,5 +25,5 @@ private:
     void drawBorder();
 
     bool bordered_;
-    FigureGlyphs figures_;
+    FigureGlyphs* figures_ = nullptr; // those of the label's font, once drawn
 };
