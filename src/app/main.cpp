@@ -99,6 +99,11 @@ int main(int argc, char* argv[]) {
     // On Wayland with XWayland our own window must be an X11 window too, or the
     // walk would not see it and it could not be kept on top.
     useX11ForOwnWindows();
+    // Qt paints into memory it shares with the X server and, before painting
+    // there again, waits for the server to have read it: a round trip, and
+    // wake-ups of two of our threads, on every tick. The few changed figures
+    // cost less sent over the socket into a picture the server keeps.
+    qputenv("QT_XCB_NO_MITSHM", "1");
 
     QApplication app(argc, argv);
     // The name is the X11 window class too, which the desktop entry's

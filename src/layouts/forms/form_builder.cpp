@@ -1,6 +1,7 @@
 #include "layouts/forms/form_builder.h"
 
 #include "layouts/forms/fonts.h"
+#include "layouts/forms/form_label.h"
 #include "layouts/forms/program_icon.h"
 #include "layouts/forms/simple_combo_box.h"
 #include "layouts/window_layouts.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -56,20 +56,6 @@ void applyColours(QWidget& widget, const ControlLayout& control) {
     widget.setPalette(palette);
 }
 
-// A label with a single black line round it, whatever its text colour.
-class BorderedLabel : public QLabel {
-public:
-    explicit BorderedLabel(QWidget* parent) : QLabel(parent) { setContentsMargins(1, 1, 1, 1); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QLabel::paintEvent(event);
-        QPainter painter(this);
-        painter.setPen(Qt::black);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-};
-
 // A check box or option button that takes a click anywhere in its area, as
 // large as its table makes it. Qt's own take one only on the box and the
 // text, which leaves the rest of the row dead.
@@ -82,7 +68,7 @@ protected:
 };
 
 QWidget* makeLabel(const ControlLayout& control, QWidget* parent) {
-    QLabel* label = control.border ? new BorderedLabel(parent) : new QLabel(parent);
+    auto* label = new FormLabel(parent, control.border);
     label->setTextFormat(Qt::PlainText);
     label->setText(control.text);
     label->setWordWrap(control.wordWrap);

@@ -70,6 +70,7 @@ MainWindow::MainWindow(PlatformServices services, const SettingsFile& file,
       extendedModeCheck_(control<QCheckBox>(QStringLiteral("Check2"))),
       meterTimer_(timer(QStringLiteral("Timer1"))) {
     setMouseTracking(true);
+    holdFigureSizes();
     connectControls();
     runLoad();
     // The size the layout gives is what a tiling window manager is to start
@@ -177,6 +178,15 @@ void MainWindow::connectControls() {
         each->installEventFilter(this);
     }
     connect(meterTimer_, &QTimer::timeout, this, &MainWindow::meterTimerTicked);
+}
+
+// The figures change every tick. A label of a fixed size takes a new text
+// without asking the window to lay itself out again, which would cost a posted
+// event and a wake-up of the event loop each time; the table fixes their size anyway.
+void MainWindow::holdFigureSizes() {
+    for (QLabel* figure : {totalConnectTimeLabel_, highTimeLabel_, lowTimeLabel_, currentRateLabel_,
+                           totalCostLabel_, modeLabel_})
+        figure->setFixedSize(figure->size());
 }
 
 // The order of these steps is the one loadSettings documents.

@@ -93,6 +93,7 @@ private:
     void pauseOrResumeClicked();
     void topOfDeskClicked();
 
+    void holdFigureSizes();
     void connectControls();
     QPushButton* buttonOf(MainButton button) const;
     std::optional<MainButton> mainButtonOf(const QObject* control) const;
