@@ -7,8 +7,12 @@ namespace {
 // What a watched window tells: a change of any property (its titles, its
 // owner, WM_STATE) and its end or its move into another parent.
 constexpr uint32_t windowEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-// What the root tells of its children: made, shown, hidden, moved away, ended.
-constexpr uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+// A window looked into for the client window in a frame tells besides of its
+// children: one taken in, let go, made, ended, shown, hidden or restacked.
+constexpr uint32_t frameEvents = windowEvents | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+// What the root tells of its children (made, shown, hidden, moved away,
+// restacked, ended) and of its lists.
+constexpr uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
 
 } // namespace
 
@@ -29,9 +33,12 @@ void X11WindowWatch::take(const xcb_generic_event_t& event) {
         takeError(reinterpret_cast<const xcb_generic_error_t&>(event));
         break;
     case XCB_PROPERTY_NOTIFY:
-        // Our own writes changed nothing that wroteTitle did not say already.
         if (!takePropertyChange(reinterpret_cast<const xcb_property_notify_event_t&>(event)))
             ++changes_;
+        break;
+    case XCB_CIRCULATE_NOTIFY:
+        // A child raised to the top or lowered to the bottom.
+        ++changes_;
         break;
     case XCB_DESTROY_NOTIFY: {
         ++changes_;
@@ -95,6 +102,8 @@ void X11WindowWatch::take(const xcb_generic_event_t& event) {
 // change others (_NET_WM_STATE, _NET_WM_VISIBLE_NAME) on their own, often in
 // answer to a title that we wrote.
 bool X11WindowWatch::takePropertyChange(const xcb_property_notify_event_t& notify) {
+    if (notify.window == connection_.root())
+        return !isWalkedRootProperty(notify.atom);
     const bool ofCheck = notify.window == confirmedCheck_;
     if (ofCheck)
         confirmedCheck_ = XCB_WINDOW_NONE;
@@ -111,6 +120,14 @@ bool X11WindowWatch::takePropertyChange(const xcb_property_notify_event_t& notif
         return !ofCheck;
     reads_.erase(notify.window);
     return false;
+}
+
+// The root's other properties (the active window, the current desktop) change
+// as the user works, and no walk reads them.
+bool X11WindowWatch::isWalkedRootProperty(xcb_atom_t property) const {
+    return property == connection_.atom(X11Atom::NetSupportingWmCheck) ||
+           property == connection_.atom(X11Atom::NetClientListStacking) ||
+           property == connection_.atom(X11Atom::NetClientList);
 }
 
 // The first change of a property after our write of it is ours, or the
@@ -174,11 +191,17 @@ void X11WindowWatch::selectEvents(xcb_window_t window, uint32_t mask) {
     xcb_change_window_attributes(connection_.xcb(), window, XCB_CW_EVENT_MASK, &mask);
 }
 
-void X11WindowWatch::watch(xcb_window_t window) {
-    const auto [watched, isNew] = watched_.try_emplace(window, walk_);
-    watched->second = walk_;
-    if (isNew)
-        selectEvents(window, windowEvents);
+void X11WindowWatch::watch(xcb_window_t window, uint32_t events) {
+    const auto [watched, isNew] = watched_.try_emplace(window, Watched{walk_, 0});
+    watched->second.walk = walk_;
+    if ((watched->second.events | events) == watched->second.events)
+        return;
+    watched->second.events |= events;
+    selectEvents(window, watched->second.events);
+}
+
+void X11WindowWatch::watchInFrame(xcb_window_t window) {
+    watch(window, frameEvents);
 }
 
 void X11WindowWatch::watchRoot() {
@@ -190,7 +213,7 @@ void X11WindowWatch::watchRoot() {
 
 void X11WindowWatch::stop() {
     ++changes_;
-    for (const auto& [window, walk] : watched_)
+    for (const auto& [window, watched] : watched_)
         selectEvents(window, 0);
     if (rootWatched_)
         selectEvents(connection_.root(), 0);
@@ -212,8 +235,8 @@ void X11WindowWatch::stop() {
 
 void X11WindowWatch::endWalk() {
     std::vector<xcb_window_t> unasked;
-    for (const auto& [window, walk] : watched_)
-        if (walk != walk_)
+    for (const auto& [window, watched] : watched_)
+        if (watched.walk != walk_)
             unasked.push_back(window);
     for (const xcb_window_t window : unasked) {
         selectEvents(window, 0);
@@ -223,7 +246,7 @@ void X11WindowWatch::endWalk() {
     ++walk_;
     if (!unasked.empty()) {
         // A desktop that shrank gives back the room its windows took here.
-        std::unordered_map<xcb_window_t, uint64_t>(watched_).swap(watched_);
+        std::unordered_map<xcb_window_t, Watched>(watched_).swap(watched_);
         std::unordered_map<xcb_window_t, WindowRead>(reads_).swap(reads_);
     }
 }
@@ -267,7 +290,7 @@ X11WindowWatch::rootChildStates(const std::vector<xcb_window_t>& children) {
 }
 
 bool X11WindowWatch::managerCheckHolds(xcb_window_t check) {
-    watch(check);
+    watch(check, windowEvents);
     if (check == confirmedCheck_)
         return true;
     const xcb_atom_t checkAtom = connection_.atom(X11Atom::NetSupportingWmCheck);
@@ -306,7 +329,7 @@ void X11WindowWatch::rememberClientInFrame(xcb_window_t frame, xcb_window_t clie
 }
 
 void X11WindowWatch::Batch::add(xcb_window_t window) {
-    watch_.watch(window);
+    watch_.watch(window, windowEvents);
     const auto known = watch_.reads_.find(window);
     if (known != watch_.reads_.end()) {
         known_.push_back(known->second);
