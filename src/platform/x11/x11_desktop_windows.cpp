@@ -438,15 +438,9 @@ bool X11DesktopWindows::setWindowTitle(WindowId window, const QString& title) {
     if (!connection_.isOpen() || window == noWindow)
         return false;
     watch_.takeEvents();
-    const WindowRead* known = watch_.knownRead(window);
-    std::optional<TitleRead> use = known ? std::optional(known->title) : readTitle(window);
+    const std::optional<TitleRead> use = titleReadsFor({TitleChange{window, title}}).front();
     if (!use)
         return false;
-    if (!use->wmNameType) {
-        use->wmNameType = readPropertyType(
-            connection_, requestPropertyType(connection_, window, XCB_ATOM_WM_NAME));
-        watch_.learnWmNameType(window, *use->wmNameType);
-    }
     const std::vector<TitleWrite> writes = titleWrites(window, *use, title);
     rememberOwnUtf8(window, *use, writes);
     std::vector<xcb_void_cookie_t> cookies;
