@@ -98,15 +98,17 @@ void X11WindowWatch::take(const xcb_generic_event_t& event) {
     }
 }
 
-// Only the properties that a read is made of make it stale: window managers
+// Only the properties that a walk reads change what it finds: window managers
 // change others (_NET_WM_STATE, _NET_WM_VISIBLE_NAME) on their own, often in
 // answer to a title that we wrote.
 bool X11WindowWatch::takePropertyChange(const xcb_property_notify_event_t& notify) {
     if (notify.window == connection_.root())
         return !isWalkedRootProperty(notify.atom);
-    const bool ofCheck = notify.window == confirmedCheck_;
-    if (ofCheck)
-        confirmedCheck_ = XCB_WINDOW_NONE;
+    if (notify.atom == connection_.atom(X11Atom::NetSupportingWmCheck)) {
+        if (notify.window == confirmedCheck_)
+            confirmedCheck_ = XCB_WINDOW_NONE;
+        return false;
+    }
     if (notify.atom == connection_.atom(X11Atom::WmState)) {
         forgetFramesHolding(notify.window);
         return false;
@@ -114,10 +116,8 @@ bool X11WindowWatch::takePropertyChange(const xcb_property_notify_event_t& notif
     const bool readFrom = notify.atom == connection_.atom(X11Atom::NetWmName) ||
                           notify.atom == XCB_ATOM_WM_NAME ||
                           notify.atom == XCB_ATOM_WM_TRANSIENT_FOR;
-    if (!readFrom)
-        return false;
-    if (wasOwnWrite(notify.window, notify.atom))
-        return !ofCheck;
+    if (!readFrom || wasOwnWrite(notify.window, notify.atom))
+        return true;
     reads_.erase(notify.window);
     return false;
 }

@@ -81,7 +81,7 @@ public:
     void rememberClientInFrame(xcb_window_t frame, xcb_window_t client);
 
     // Counts every change of what is kept: every event but our own writes'
-    // echoes and changes of root properties that no walk reads, every read
+    // echoes and changes of properties that no walk reads, every read
     // asked of the server, everything forgotten. A walk that finds the count
     // as the last walk left them would find everything as it did.
     uint64_t changes() const { return changes_; }
@@ -111,7 +111,7 @@ private:
     void forgetWindow(xcb_window_t window);
     void forgetFramesHolding(xcb_window_t client);
     // True where the change leaves what a walk would find as it was: one of
-    // our own writes, or a root property that no walk reads.
+    // our own writes, or a property that no walk reads.
     bool takePropertyChange(const xcb_property_notify_event_t& notify);
     bool isWalkedRootProperty(xcb_atom_t property) const;
     bool wasOwnWrite(xcb_window_t window, xcb_atom_t property);
