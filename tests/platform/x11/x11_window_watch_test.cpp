@@ -416,6 +416,46 @@ INSTANTIATE_TEST_SUITE_P(Changes, X11QuietWalk,
                                     windowManagerName(std::get<1>(row.param));
                          });
 
+// Our own title, with whatever the window manager does in answer to it
+// (openbox names the window anew in _NET_WM_VISIBLE_NAME), changes nothing
+// that the walk would not give as written: the next walk asks nothing.
+class X11QuietWalkAfterMarking : public X11Desktop {};
+
+TEST_P(X11QuietWalkAfterMarking, TheWalkAfterOurOwnTitleAsksNothing) {
+    TestWindows windows;
+    windows.plain = mappedWindow(plainTitle);
+    const QString marked = QStringLiteral("WinCIM: 1,23 EUR");
+    const auto walkOfPlain = [&] {
+        const X11Connection::Traffic before = desktop->traffic();
+        QString title;
+        for (const TopLevelWindow& window : desktop->topLevelWindows())
+            if (window.id == windows.plain)
+                title = window.title;
+        // The echoes are read, as they arrived; nothing is asked.
+        return std::pair(title, desktop->traffic().sent == before.sent);
+    };
+    ASSERT_TRUE(eventually([&] { return walkOfPlain() == std::pair(plainTitle, true); }));
+
+    desktop->setWindowTitles({TitleChange{windows.plain, marked}});
+    // Once another client sees it, the echo and any answer have been sent to us.
+    ASSERT_TRUE(eventually([&] {
+        const bool written =
+            client->property(windows.plain, XCB_ATOM_WM_NAME).second == marked.toLatin1();
+        const bool answered =
+            !withWindowManager() ||
+            client->property(windows.plain, client->atom("_NET_WM_VISIBLE_NAME")).second ==
+                marked.toUtf8();
+        return written && answered;
+    }));
+    EXPECT_EQ(walkOfPlain(), std::pair(marked, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, X11QuietWalkAfterMarking,
+                         testing::Values(WindowManager::None, WindowManager::Openbox),
+                         [](const testing::TestParamInfo<WindowManager>& row) {
+                             return std::string(windowManagerName(row.param));
+                         });
+
 uint32_t allEventMasks(X11TestClient& client, xcb_window_t window) {
     xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
         client.xcb(), xcb_get_window_attributes(client.xcb(), window), nullptr);
