@@ -205,7 +205,7 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
     // Every change made before the last walk's replies was told before them,
     // and every change since by now, or it is as if it came right after this.
     watch_.takeEvents();
-    if (previousWalk_ && previousWalk_->changes == watch_.changes()) {
+    if (previousWalk_ && previousWalk_->changes && *previousWalk_->changes == watch_.changes()) {
         noteWalk();
         return previousWalk_->windows;
     }
@@ -224,8 +224,10 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
     const std::optional<std::vector<uint32_t>> clientList =
         readWindowList(connection_, clientListCookie);
     const std::vector<uint32_t> bottomFirst = readChildren(connection_, treeCookie);
-    // What changed before those replies has been told by now.
-    watch_.takeEvents();
+    // What changed before those replies has been told by now; what changed
+    // after the first of them may have been told too, and then this walk
+    // cannot stand for the next.
+    const bool changedSince = watch_.takeEventsTellingOfChangesSince(checkCookie.sequence);
 
     const bool announced = !check.empty() && check[0] != XCB_WINDOW_NONE;
     // The stacking list is bottom first. A window manager without one (dwm)
@@ -280,7 +282,8 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
     watch_.endWalk();
     noteWalk();
     QList<TopLevelWindow> windows = remember(reads);
-    previousWalk_ = PreviousWalk{watch_.changes(), windows, {}};
+    previousWalk_ =
+        PreviousWalk{changedSince ? std::nullopt : std::optional(watch_.changes()), windows, {}};
     return windows;
 }
 

@@ -97,8 +97,9 @@ private:
 
     // What the last walk found, with the watch's count of changes after it:
     // a walk that finds the count as it was gives it again without asking.
+    // No count where the walk heard of a change that its replies did not see.
     struct PreviousWalk {
-        uint64_t changes = 0;
+        std::optional<uint64_t> changes;
         QList<TopLevelWindow> windows;
         QHash<WindowId, qsizetype> at; // made at the first title written into it
     };

@@ -23,6 +23,19 @@ void X11WindowWatch::takeEvents() {
     }
 }
 
+// An event carries the number of the last of our requests that the server had
+// handled when it made the event.
+bool X11WindowWatch::takeEventsTellingOfChangesSince(unsigned int sequence) {
+    bool later = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_.xcb())) {
+        const uint64_t before = changes_;
+        take(*event);
+        later = later || (changes_ != before && event->full_sequence >= sequence);
+        free(event);
+    }
+    return later;
+}
+
 void X11WindowWatch::take(const xcb_generic_event_t& event) {
     // Until the root is watched, what it tells may come from an earlier
     // watch and be older than what a read will find.

@@ -27,6 +27,9 @@ public:
 
     // Takes every event that has arrived, so nothing stale is used.
     void takeEvents();
+    // The same; true where one of them told of a change that the server made
+    // after handling the request of that number, which its reply did not see.
+    bool takeEventsTellingOfChangesSince(unsigned int sequence);
     // Forgets everything and stops watching, so that no events pile up for
     // us while no walk runs.
     void stop();
