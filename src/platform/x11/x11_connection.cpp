@@ -65,3 +65,8 @@ void X11Connection::sync() {
     const XcbReply<xcb_get_input_focus_reply_t> reply(
         xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
+
+X11Connection::Traffic X11Connection::traffic() {
+    xcb_flush(connection_);
+    return Traffic{xcb_total_written(connection_), xcb_total_read(connection_)};
+}

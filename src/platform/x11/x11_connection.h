@@ -45,6 +45,15 @@ public:
     // One round trip, after which the server has handled every earlier request.
     void sync();
 
+    // The bytes sent to the server and read from it so far, every request
+    // made flushed first: what did not change asked and awaited nothing.
+    struct Traffic {
+        uint64_t sent = 0;
+        uint64_t read = 0;
+        bool operator==(const Traffic&) const = default;
+    };
+    Traffic traffic();
+
 private:
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = XCB_WINDOW_NONE;

@@ -67,7 +67,7 @@ bool anyMappedClientWindow(const std::vector<RootChild>& children) {
 // for the first window that carries WM_STATE: the client window that a
 // reparenting window manager put there (ICCCM). Gives XCB_WINDOW_NONE for a
 // frame without one.
-std::vector<xcb_window_t> searchFrames(X11Connection& connection,
+std::vector<xcb_window_t> searchFrames(X11Connection& connection, X11WindowWatch& watch,
                                        const std::vector<xcb_window_t>& frames) {
     std::vector<xcb_window_t> clients(frames.size(), XCB_WINDOW_NONE);
     std::vector<std::vector<xcb_window_t>> levels(frames.size());
@@ -75,10 +75,14 @@ std::vector<xcb_window_t> searchFrames(X11Connection& connection,
         levels[i] = {frames[i]};
     for (int depth = 0;; ++depth) {
         std::vector<std::vector<xcb_get_property_cookie_t>> states(frames.size());
-        for (size_t i = 0; i < frames.size(); ++i)
-            for (const xcb_window_t window : levels[i])
+        for (size_t i = 0; i < frames.size(); ++i) {
+            for (const xcb_window_t window : levels[i]) {
+                // A client taken into it or marked later is told then.
+                watch.watchInFrame(window);
                 states[i].push_back(
                     requestPropertyType(connection, window, connection.atom(X11Atom::WmState)));
+            }
+        }
         bool searching = false;
         for (size_t i = 0; i < frames.size(); ++i) {
             for (size_t j = 0; j < states[i].size(); ++j) {
@@ -122,7 +126,7 @@ std::vector<xcb_window_t> clientsInFrames(X11Connection& connection, X11WindowWa
             unknownAt.push_back(i);
         }
     }
-    const std::vector<xcb_window_t> found = searchFrames(connection, unknown);
+    const std::vector<xcb_window_t> found = searchFrames(connection, watch, unknown);
     for (size_t j = 0; j < found.size(); ++j) {
         clients[unknownAt[j]] = found[j];
         if (found[j] != XCB_WINDOW_NONE)
@@ -186,7 +190,8 @@ X11DesktopWindows::X11DesktopWindows(const QByteArray& displayName)
 
 X11DesktopWindows::~X11DesktopWindows() = default;
 
-// A few round trips however many windows there are: the root's lists and
+// Nothing asked where nothing changed since the last walk; otherwise a few
+// round trips however many windows there are: the root's lists and
 // children, then the titles and owner of every listed window and the map
 // state of every child that the walks do not know yet or that changed since,
 // together, then the text of WM_NAME where _NET_WM_NAME gives none. A window
@@ -197,7 +202,14 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
         return {};
     if (std::chrono::steady_clock::now() - lastWalk_ > idleBeforeForgetting)
         stopWatching();
+    // Every change made before the last walk's replies was told before them,
+    // and every change since by now, or it is as if it came right after this.
     watch_.takeEvents();
+    if (previousWalk_ && previousWalk_->changes && *previousWalk_->changes == watch_.changes()) {
+        noteWalk();
+        return previousWalk_->windows;
+    }
+    watch_.watchRoot();
     const xcb_window_t root = connection_.root();
     const auto checkCookie = requestProperty(
         connection_, root, connection_.atom(X11Atom::NetSupportingWmCheck), XCB_ATOM_WINDOW);
@@ -212,14 +224,10 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
     const std::optional<std::vector<uint32_t>> clientList =
         readWindowList(connection_, clientListCookie);
     const std::vector<uint32_t> bottomFirst = readChildren(connection_, treeCookie);
-    // Every change made before those replies has been told by now.
-    watch_.takeEvents();
-    if (previousWalk_ && previousWalk_->changes == watch_.changes() &&
-        previousWalk_->check == check && previousWalk_->stacking == stacking &&
-        previousWalk_->clientList == clientList && previousWalk_->bottomFirst == bottomFirst) {
-        noteWalk();
-        return previousWalk_->windows;
-    }
+    // What changed before those replies has been told by now; what changed
+    // after the first of them may have been told too, and then this walk
+    // cannot stand for the next.
+    const bool changedSince = watch_.takeEventsTellingOfChangesSince(checkCookie.sequence);
 
     const bool announced = !check.empty() && check[0] != XCB_WINDOW_NONE;
     // The stacking list is bottom first. A window manager without one (dwm)
@@ -275,7 +283,7 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
     noteWalk();
     QList<TopLevelWindow> windows = remember(reads);
     previousWalk_ =
-        PreviousWalk{watch_.changes(), check, stacking, clientList, bottomFirst, windows, {}};
+        PreviousWalk{changedSince ? std::nullopt : std::optional(watch_.changes()), windows, {}};
     return windows;
 }
 
@@ -433,15 +441,9 @@ bool X11DesktopWindows::setWindowTitle(WindowId window, const QString& title) {
     if (!connection_.isOpen() || window == noWindow)
         return false;
     watch_.takeEvents();
-    const WindowRead* known = watch_.knownRead(window);
-    std::optional<TitleRead> use = known ? std::optional(known->title) : readTitle(window);
+    const std::optional<TitleRead> use = titleReadsFor({TitleChange{window, title}}).front();
     if (!use)
         return false;
-    if (!use->wmNameType) {
-        use->wmNameType = readPropertyType(
-            connection_, requestPropertyType(connection_, window, XCB_ATOM_WM_NAME));
-        watch_.learnWmNameType(window, *use->wmNameType);
-    }
     const std::vector<TitleWrite> writes = titleWrites(window, *use, title);
     rememberOwnUtf8(window, *use, writes);
     std::vector<xcb_void_cookie_t> cookies;

@@ -21,7 +21,8 @@ class X11TopmostKeeper;
 // override-redirect ones, each frame of a reparenting window manager (twm)
 // replaced by the client window inside it. What a walk learns of each window
 // is kept and watched for changes (X11WindowWatch) while walks follow each
-// other, so a tick asks again only about what changed.
+// other, so a tick asks again only about what changed, and nothing at all
+// where nothing did.
 class X11DesktopWindows : public DesktopWindows {
 public:
     // An empty name means $DISPLAY.
@@ -62,6 +63,8 @@ public:
     // while they come every few seconds; this forgets it all and ends the
     // watching at once, as a pause of the walks does after a while.
     void stopWatching();
+    // What our connection exchanged with the server so far.
+    X11Connection::Traffic traffic() { return connection_.traffic(); }
 
 private:
     QList<TopLevelWindow> remember(const std::vector<WindowRead>& reads);
@@ -94,14 +97,11 @@ private:
     void noteWalk();
     void keepTitleInPreviousWalk(WindowId window, const QString& title);
 
-    // What the last walk found, and what it found it from: a walk that gets
-    // the same root lists while nothing kept has changed gives it again.
+    // What the last walk found, with the watch's count of changes after it:
+    // a walk that finds the count as it was gives it again without asking.
+    // No count where the walk heard of a change that its replies did not see.
     struct PreviousWalk {
-        uint64_t changes = 0;
-        std::vector<uint32_t> check;
-        std::optional<std::vector<uint32_t>> stacking;
-        std::optional<std::vector<uint32_t>> clientList;
-        std::vector<uint32_t> bottomFirst;
+        std::optional<uint64_t> changes;
         QList<TopLevelWindow> windows;
         QHash<WindowId, qsizetype> at; // made at the first title written into it
     };

@@ -7,8 +7,12 @@ namespace {
 // What a watched window tells: a change of any property (its titles, its
 // owner, WM_STATE) and its end or its move into another parent.
 constexpr uint32_t windowEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-// What the root tells of its children: made, shown, hidden, moved away, ended.
-constexpr uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+// A window looked into for the client window in a frame tells besides of its
+// children: one taken in, let go, made, ended, shown, hidden or restacked.
+constexpr uint32_t frameEvents = windowEvents | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+// What the root tells of its children (made, shown, hidden, moved away,
+// restacked, ended) and of its lists.
+constexpr uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
 
 } // namespace
 
@@ -17,6 +21,19 @@ void X11WindowWatch::takeEvents() {
         take(*event);
         free(event);
     }
+}
+
+// An event carries the number of the last of our requests that the server had
+// handled when it made the event.
+bool X11WindowWatch::takeEventsTellingOfChangesSince(unsigned int sequence) {
+    bool later = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_.xcb())) {
+        const uint64_t before = changes_;
+        take(*event);
+        later = later || (changes_ != before && event->full_sequence >= sequence);
+        free(event);
+    }
+    return later;
 }
 
 void X11WindowWatch::take(const xcb_generic_event_t& event) {
@@ -29,9 +46,12 @@ void X11WindowWatch::take(const xcb_generic_event_t& event) {
         takeError(reinterpret_cast<const xcb_generic_error_t&>(event));
         break;
     case XCB_PROPERTY_NOTIFY:
-        // Our own writes changed nothing that wroteTitle did not say already.
         if (!takePropertyChange(reinterpret_cast<const xcb_property_notify_event_t&>(event)))
             ++changes_;
+        break;
+    case XCB_CIRCULATE_NOTIFY:
+        // A child raised to the top or lowered to the bottom.
+        ++changes_;
         break;
     case XCB_DESTROY_NOTIFY: {
         ++changes_;
@@ -91,13 +111,17 @@ void X11WindowWatch::take(const xcb_generic_event_t& event) {
     }
 }
 
-// Only the properties that a read is made of make it stale: window managers
+// Only the properties that a walk reads change what it finds: window managers
 // change others (_NET_WM_STATE, _NET_WM_VISIBLE_NAME) on their own, often in
 // answer to a title that we wrote.
 bool X11WindowWatch::takePropertyChange(const xcb_property_notify_event_t& notify) {
-    const bool ofCheck = notify.window == confirmedCheck_;
-    if (ofCheck)
-        confirmedCheck_ = XCB_WINDOW_NONE;
+    if (notify.window == connection_.root())
+        return !isWalkedRootProperty(notify.atom);
+    if (notify.atom == connection_.atom(X11Atom::NetSupportingWmCheck)) {
+        if (notify.window == confirmedCheck_)
+            confirmedCheck_ = XCB_WINDOW_NONE;
+        return false;
+    }
     if (notify.atom == connection_.atom(X11Atom::WmState)) {
         forgetFramesHolding(notify.window);
         return false;
@@ -105,12 +129,18 @@ bool X11WindowWatch::takePropertyChange(const xcb_property_notify_event_t& notif
     const bool readFrom = notify.atom == connection_.atom(X11Atom::NetWmName) ||
                           notify.atom == XCB_ATOM_WM_NAME ||
                           notify.atom == XCB_ATOM_WM_TRANSIENT_FOR;
-    if (!readFrom)
-        return false;
-    if (wasOwnWrite(notify.window, notify.atom))
-        return !ofCheck;
+    if (!readFrom || wasOwnWrite(notify.window, notify.atom))
+        return true;
     reads_.erase(notify.window);
     return false;
+}
+
+// The root's other properties (the active window, the current desktop) change
+// as the user works, and no walk reads them.
+bool X11WindowWatch::isWalkedRootProperty(xcb_atom_t property) const {
+    return property == connection_.atom(X11Atom::NetSupportingWmCheck) ||
+           property == connection_.atom(X11Atom::NetClientListStacking) ||
+           property == connection_.atom(X11Atom::NetClientList);
 }
 
 // The first change of a property after our write of it is ours, or the
@@ -174,11 +204,17 @@ void X11WindowWatch::selectEvents(xcb_window_t window, uint32_t mask) {
     xcb_change_window_attributes(connection_.xcb(), window, XCB_CW_EVENT_MASK, &mask);
 }
 
-void X11WindowWatch::watch(xcb_window_t window) {
-    const auto [watched, isNew] = watched_.try_emplace(window, walk_);
-    watched->second = walk_;
-    if (isNew)
-        selectEvents(window, windowEvents);
+void X11WindowWatch::watch(xcb_window_t window, uint32_t events) {
+    const auto [watched, isNew] = watched_.try_emplace(window, Watched{walk_, 0});
+    watched->second.walk = walk_;
+    if ((watched->second.events | events) == watched->second.events)
+        return;
+    watched->second.events |= events;
+    selectEvents(window, watched->second.events);
+}
+
+void X11WindowWatch::watchInFrame(xcb_window_t window) {
+    watch(window, frameEvents);
 }
 
 void X11WindowWatch::watchRoot() {
@@ -190,7 +226,7 @@ void X11WindowWatch::watchRoot() {
 
 void X11WindowWatch::stop() {
     ++changes_;
-    for (const auto& [window, walk] : watched_)
+    for (const auto& [window, watched] : watched_)
         selectEvents(window, 0);
     if (rootWatched_)
         selectEvents(connection_.root(), 0);
@@ -212,8 +248,8 @@ void X11WindowWatch::stop() {
 
 void X11WindowWatch::endWalk() {
     std::vector<xcb_window_t> unasked;
-    for (const auto& [window, walk] : watched_)
-        if (walk != walk_)
+    for (const auto& [window, watched] : watched_)
+        if (watched.walk != walk_)
             unasked.push_back(window);
     for (const xcb_window_t window : unasked) {
         selectEvents(window, 0);
@@ -223,7 +259,7 @@ void X11WindowWatch::endWalk() {
     ++walk_;
     if (!unasked.empty()) {
         // A desktop that shrank gives back the room its windows took here.
-        std::unordered_map<xcb_window_t, uint64_t>(watched_).swap(watched_);
+        std::unordered_map<xcb_window_t, Watched>(watched_).swap(watched_);
         std::unordered_map<xcb_window_t, WindowRead>(reads_).swap(reads_);
     }
 }
@@ -267,7 +303,7 @@ X11WindowWatch::rootChildStates(const std::vector<xcb_window_t>& children) {
 }
 
 bool X11WindowWatch::managerCheckHolds(xcb_window_t check) {
-    watch(check);
+    watch(check, windowEvents);
     if (check == confirmedCheck_)
         return true;
     const xcb_atom_t checkAtom = connection_.atom(X11Atom::NetSupportingWmCheck);
@@ -306,7 +342,7 @@ void X11WindowWatch::rememberClientInFrame(xcb_window_t frame, xcb_window_t clie
 }
 
 void X11WindowWatch::Batch::add(xcb_window_t window) {
-    watch_.watch(window);
+    watch_.watch(window, windowEvents);
     const auto known = watch_.reads_.find(window);
     if (known != watch_.reads_.end()) {
         known_.push_back(known->second);

@@ -14,8 +14,11 @@
 // exactly what it makes stale. The server sends the events of a change before
 // the reply to any later request, so once a walk has read the reply to its
 // first request and taken the events that came before it, what is kept is
-// what a fresh read would tell. A walk over an unchanged desktop then costs
-// the root's lists and little more, however many windows there are.
+// what a fresh read would tell. The root is watched for its lists too, and
+// every window that a walk looks into for a frame's client for what it holds:
+// a walk that finds nothing changed since the last one, once it has taken
+// every event that has arrived, would find what that walk found, without
+// asking anything.
 class X11WindowWatch {
 public:
     explicit X11WindowWatch(X11Connection& connection) : connection_(connection) {}
@@ -24,11 +27,20 @@ public:
 
     // Takes every event that has arrived, so nothing stale is used.
     void takeEvents();
+    // The same; true where one of them told of a change that the server made
+    // after handling the request of that number, which its reply did not see.
+    bool takeEventsTellingOfChangesSince(unsigned int sequence);
     // Forgets everything and stops watching, so that no events pile up for
     // us while no walk runs.
     void stop();
     // Forgets and stops watching the windows that this walk did not ask about.
     void endWalk();
+    // Watches the root before a walk asks it anything, so that whatever
+    // changes after its replies is told.
+    void watchRoot();
+    // A window that a walk looks into for the client window in a frame: its
+    // children and its properties are watched before it is asked about.
+    void watchInFrame(xcb_window_t window);
 
     struct RootChildState {
         bool mapped = false;
@@ -72,9 +84,9 @@ public:
     void rememberClientInFrame(xcb_window_t frame, xcb_window_t client);
 
     // Counts every change of what is kept: every event but our own writes'
-    // echoes, every read asked of the server, everything forgotten. A walk
-    // that finds the count and the root's lists as the last walk left them
-    // would find everything else as it did.
+    // echoes and changes of properties that no walk reads, every read
+    // asked of the server, everything forgotten. A walk that finds the count
+    // as the last walk left them would find everything as it did.
     uint64_t changes() const { return changes_; }
 
     // Reads of many windows, as WindowBatch gives them: windows known already
@@ -97,13 +109,14 @@ public:
     };
 
 private:
-    void watch(xcb_window_t window);
-    void watchRoot();
+    void watch(xcb_window_t window, uint32_t events);
     void take(const xcb_generic_event_t& event);
     void forgetWindow(xcb_window_t window);
     void forgetFramesHolding(xcb_window_t client);
-    // True where the change was one of our own writes.
+    // True where the change leaves what a walk would find as it was: one of
+    // our own writes, or a property that no walk reads.
     bool takePropertyChange(const xcb_property_notify_event_t& notify);
+    bool isWalkedRootProperty(xcb_atom_t property) const;
     bool wasOwnWrite(xcb_window_t window, xcb_atom_t property);
     void takeError(const xcb_generic_error_t& error);
     void selectEvents(xcb_window_t window, uint32_t mask);
@@ -113,8 +126,12 @@ private:
     bool rootWatched_ = false;
     // Each watched window with the number of the latest walk that asked
     // about it, so that a walk finds the ones it left out without a set of
-    // its own to fill.
-    std::unordered_map<xcb_window_t, uint64_t> watched_;
+    // its own to fill, and the events selected on it.
+    struct Watched {
+        uint64_t walk = 0;
+        uint32_t events = 0;
+    };
+    std::unordered_map<xcb_window_t, Watched> watched_;
     uint64_t walk_ = 0;
     uint64_t changes_ = 0;
     std::unordered_map<xcb_window_t, WindowRead> reads_;
