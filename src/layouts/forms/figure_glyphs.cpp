@@ -109,6 +109,23 @@ void FigureGlyphs::startWith(const QFont& font, const QPaintDevice* device) {
     forget();
     font_ = font;
     resolution_ = device->logicalDpiY();
+    learnCommonFigures(device);
+}
+
+// A meter's figures go through most pairs of digits in its first minutes;
+// learnt one line at a time, each new pair would cost a tick a shaping.
+// Every character alone and every pair once, up front, costs less than one
+// line a tick for the first minutes.
+void FigureGlyphs::learnCommonFigures(const QPaintDevice* device) {
+    const QString figures = QStringLiteral("0123456789:.,");
+    QString everyPair;
+    everyPair.reserve(2 * figures.size() * figures.size());
+    for (const QChar first : figures) {
+        learnFrom(QString(first), device);
+        for (const QChar second : figures)
+            everyPair.append(first).append(second);
+    }
+    learnFrom(everyPair, device);
 }
 
 std::optional<FigureGlyphs::Line> FigureGlyphs::fromKnownPairs(const QString& text) const {

@@ -42,6 +42,7 @@ private:
         std::optional<qreal> tail;   // from where it stands last to the line's end
     };
     void startWith(const QFont& font, const QPaintDevice* device);
+    void learnCommonFigures(const QPaintDevice* device);
     void forget();
     std::optional<Line> fromKnownPairs(const QString& text) const;
     std::optional<Line> learnFrom(const QString& text, const QPaintDevice* device);
