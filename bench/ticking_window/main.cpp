@@ -4,7 +4,8 @@
 // band's time and a cost, each new) and writes a small record into a file
 // made once, with one data sync, where the program keeps its checkpoint, so
 // that the benchmark sees its ticks as it sees the program's. Titled as the
-// program's main window, started like it (xcb platform).
+// program's main window, started like it (xcb platform, painting over the
+// socket rather than through shared memory).
 
 #include <QApplication>
 #include <QDir>
@@ -35,6 +36,7 @@ QString clockText(int seconds) {
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Tarvio"));
