@@ -227,7 +227,8 @@ QList<TopLevelWindow> X11DesktopWindows::topLevelWindows() {
     // What changed before those replies has been told by now; what changed
     // after the first of them may have been told too, and then this walk
     // cannot stand for the next.
-    const bool changedSince = watch_.takeEventsTellingOfChangesSince(checkCookie.sequence);
+    const std::optional<unsigned int> newestChange = watch_.takeEvents();
+    const bool changedSince = newestChange && *newestChange >= checkCookie.sequence;
 
     const bool announced = !check.empty() && check[0] != XCB_WINDOW_NONE;
     // The stacking list is bottom first. A window manager without one (dwm)

@@ -16,24 +16,18 @@ constexpr uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_M
 
 } // namespace
 
-void X11WindowWatch::takeEvents() {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_.xcb())) {
-        take(*event);
-        free(event);
-    }
-}
-
 // An event carries the number of the last of our requests that the server had
 // handled when it made the event.
-bool X11WindowWatch::takeEventsTellingOfChangesSince(unsigned int sequence) {
-    bool later = false;
+std::optional<unsigned int> X11WindowWatch::takeEvents() {
+    std::optional<unsigned int> newestChange;
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_.xcb())) {
         const uint64_t before = changes_;
         take(*event);
-        later = later || (changes_ != before && event->full_sequence >= sequence);
+        if (changes_ != before)
+            newestChange = event->full_sequence;
         free(event);
     }
-    return later;
+    return newestChange;
 }
 
 void X11WindowWatch::take(const xcb_generic_event_t& event) {

@@ -25,11 +25,11 @@ public:
     X11WindowWatch(const X11WindowWatch&) = delete;
     X11WindowWatch& operator=(const X11WindowWatch&) = delete;
 
-    // Takes every event that has arrived, so nothing stale is used.
-    void takeEvents();
-    // The same; true where one of them told of a change that the server made
-    // after handling the request of that number, which its reply did not see.
-    bool takeEventsTellingOfChangesSince(unsigned int sequence);
+    // Takes every event that has arrived, so nothing stale is used. Gives the
+    // number of the last of our requests that the server had handled when it
+    // made the newest event that changed what is kept: a reply to a request
+    // of that number or later did not see that change.
+    std::optional<unsigned int> takeEvents();
     // Forgets everything and stops watching, so that no events pile up for
     // us while no walk runs.
     void stop();
